@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs what the game needs on a Debian machine, then configures and builds it in build/.
+# Sourced by play.sh and test.sh.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# Everything the build, the game and the tests need from Debian.
+packages=(
+  build-essential cmake ninja-build pkg-config
+  console-data          # the 8 x 16 code page 437 font of the graphics screen
+  libgtest-dev          # unit and scenario tests
+  libsdl2-dev           # the window platform
+  tmux                  # end-to-end tests in a real terminal
+  xvfb xdotool          # end-to-end tests of the window
+  clang libclang-rt-14-dev  # fuzzers and sanitizers
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+
+if ((${#missing[@]})); then
+  install=(apt-get install -y --no-install-recommends "${missing[@]}")
+  if [[ $(id -u) -eq 0 ]]; then
+    sudo=()
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo=(sudo)
+  else
+    echo "Missing packages. Run as root, then start this script again:" >&2
+    echo "  apt-get update && ${install[*]}" >&2
+    exit 1
+  fi
+  echo "Installing: ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" "${install[@]}" >&2
+fi
+
+build_dir=${DAXO_BUILD_DIR:-$root/build}
+cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build_dir" --parallel

@@ -1,0 +1,21 @@
+#include "app/run_program.h"
+
+#include "app/main_menu.h"
+#include "console/console.h"
+
+namespace {
+// The status of the programming-error stop (EX_SOFTWARE): not 0, since that would report a
+// failure as a success.
+constexpr int kProgramErrorStatus = 70;
+}  // namespace
+
+ProgramOutcome RunProgram(Console& con) {
+    try {
+        MainMenu(con);
+    } catch (const ProgramEnd&) {
+        con.Show();
+        return {};
+    } catch (const ProgramError& error) {
+        return {kProgramErrorStatus, error.what()};
+    }
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+class Console;
+
+struct ProgramOutcome {
+    int exit_status = 0;
+    std::string error;  // a one-line report for stderr, empty after a normal end
+};
+
+// Runs the game from the menu to its end. A normal end shows the final screen and gives status
+// 0; a programming error gives a non-zero status and its report. The caller restores the real
+// screen before it prints the report.
+ProgramOutcome RunProgram(Console& con);

@@ -1,0 +1,6 @@
+#pragma once
+
+class Console;
+
+// Menu choice 1: a striker against a keeper on the text screen. Ends the program; never returns.
+[[noreturn]] void ClassicMatch(Console& con);

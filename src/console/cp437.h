@@ -1,0 +1,20 @@
+// Code page 437: the character set of every text the game prints.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The Unicode character that shows the glyph of a code page 437 byte. Byte 0 shows as a blank
+// and byte 255 as a no-break space, as they look on the PC.
+char32_t Cp437ToUnicode(std::uint8_t byte);
+
+// The glyph of a code page 437 byte in UTF-8.
+const std::string& Cp437ToUtf8(std::uint8_t byte);
+
+// The code page 437 byte of a typed Unicode character, if the code page has one. Control
+// characters (below 32, and 127) map to themselves.
+std::optional<std::uint8_t> Cp437FromUnicode(char32_t character);
+
+// A code page 437 text as UTF-8, glyph for glyph.
+std::string Cp437TextToUtf8(const std::string& text);

@@ -1,0 +1,43 @@
+// The platform: the only place where the console meets a real machine. The console is a pure
+// model in memory; a platform supplies time, keys and a place to show the screen. Three exist: a
+// real terminal, an SDL2 window, and a scripted platform in virtual time for tests.
+#pragma once
+
+#include <chrono>
+
+#include "console/key_queue.h"
+#include "console/screen.h"
+
+// A moment on the platform's steady clock, counted from an arbitrary origin.
+using Instant = std::chrono::nanoseconds;
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // The steady clock now. It never goes backwards and is not moved by changes of the wall clock.
+    virtual Instant Now() = 0;
+
+    // The local time of day in seconds since midnight, 0 <= s < 86400. The console reads it once,
+    // at start, and derives its clock from Now() from then on.
+    virtual double LocalTimeOfDaySeconds() = 0;
+
+    // Blocks until Now() >= deadline. Keys that arrive meanwhile stay with the platform for the
+    // next CollectKeys.
+    virtual void SleepUntil(Instant deadline) = 0;
+
+    // Blocks until a key may be waiting or Now() >= deadline, whichever comes first. Called only
+    // when the game polls again and again with nothing to do; returns the moment a key arrives.
+    virtual void WaitForInput(Instant deadline) = 0;
+
+    // Moves every key press that arrived since the last call into the queue, oldest first.
+    // Never blocks.
+    virtual void CollectKeys(KeyQueue& queue) = 0;
+
+    // Brings what the person sees up to date with the screen. Called at every key poll and
+    // before every wait, so it must be cheap when nothing changed since the last call.
+    virtual void Show(const Screen& screen) = 0;
+
+    // The bell, for a character the number entry refuses.
+    virtual void Bell() = 0;
+};

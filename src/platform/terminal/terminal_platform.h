@@ -1,0 +1,35 @@
+// The game in the terminal it was started from: raw keyboard input, a diff renderer of the
+// console's screen, and the terminal given back exactly as it was found on every way out.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "console/platform.h"
+
+class TerminalPlatform final : public Platform {
+public:
+    // Takes over the terminal on standard input and output. Gives nullptr and a one-line reason
+    // when they are not a terminal or cannot be set up.
+    static std::unique_ptr<TerminalPlatform> Open(std::string& error);
+
+    // Restores the terminal if Restore has not run yet.
+    ~TerminalPlatform() override;
+
+    // Gives the terminal back: its settings, colours, a visible cursor where the console's
+    // cursor stands.
+    void Restore();
+
+    Instant Now() override;
+    double LocalTimeOfDaySeconds() override;
+    void SleepUntil(Instant deadline) override;
+    void WaitForInput(Instant deadline) override;
+    void CollectKeys(KeyQueue& queue) override;
+    void Show(const Screen& screen) override;
+    void Bell() override;
+
+private:
+    TerminalPlatform();
+    struct State;
+    std::unique_ptr<State> state_;
+};

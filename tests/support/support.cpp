@@ -1,0 +1,1 @@
+// Test helpers; filled in as the tests need them.
