@@ -98,3 +98,6 @@ std::string NumberText(float value);
 
 // Letters a-z become A-Z; every other byte stays.
 std::string UpperCase(std::string_view text);
+
+// The one-byte text of a code page 437 code 0-255.
+std::string Chr(int code);
