@@ -11,8 +11,9 @@
 #include "console/platform.h"
 
 class ScriptedPlatform final : public Platform {
-public:
-    // Thrown when the game waits for a key and the script has nothing more to give.
+  public:
+    // Thrown when the game waits for a key and the script has nothing more to give: the
+    // scripted session is over.
     struct ScriptUsedUp {};
 
     // The virtual clock starts at Instant{0}, at the given local time of day.
@@ -31,6 +32,8 @@ public:
     // Lets virtual time pass, as slow work would.
     void Advance(Instant duration) { now_ += duration; }
 
+    // Script entries not yet taken.
+    std::size_t entries_left() const { return script_.size() - next_; }
     int bells() const { return bells_; }
     int shows() const { return shows_; }
 
@@ -42,7 +45,7 @@ public:
     void Show(const Screen& screen) override;
     void Bell() override { ++bells_; }
 
-private:
+  private:
     struct TimedKey {
         Instant at;
         KeyValue key;
