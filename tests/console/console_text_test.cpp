@@ -365,11 +365,11 @@ TEST_F(PollKeyTest, AnIdleLoopGetsAKeyTheMomentItArrives) {
     platform.KeyAt(250ms, "k");
     KeyValue key;
     int polls = 0;
-    while ((key = con.PollKey()).empty())
-        ++polls;
+    for (; polls < 100 && key.empty(); ++polls)
+        key = con.PollKey();
     EXPECT_EQ(key, "k");
     EXPECT_EQ(platform.Now(), 250ms);
-    EXPECT_LE(polls, 5);  // each idle poll waited, instead of spinning
+    EXPECT_EQ(polls, 4);  // at 0 ms, then after idle waits to 100, 200 and 250 ms
 }
 
 TEST_F(PollKeyTest, OnlyASecondEmptyPollInARowWaits) {

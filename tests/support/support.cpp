@@ -13,6 +13,8 @@ std::ostream& operator<<(std::ostream& out, Ending ending) {
             return out << "ScriptUsedUp";
         case Ending::ProgramError:
             return out << "ProgramError";
+        case Ending::Stuck:
+            return out << "Stuck";
         case Ending::Returned:
             return out << "Returned";
     }
@@ -32,6 +34,8 @@ GameRun RunGame(ScriptedPlatform& platform, const std::function<void(Console&)>&
         run.ending = Ending::ScriptUsedUp;
     } catch (const ProgramError&) {
         run.ending = Ending::ProgramError;
+    } catch (const ScriptedPlatform::Stuck&) {
+        run.ending = Ending::Stuck;
     }
     run.elapsed = platform.Now() - start;
     run.screen = con.screen();

@@ -24,6 +24,7 @@ enum class Ending {
     ProgramEnd,    // the game called EndProgram
     ScriptUsedUp,  // the game waited for a key after the last script entry
     ProgramError,  // a console operation refused its argument ("Unzulässiger Funktionsaufruf")
+    Stuck,         // the game polled on and on without ever waiting (see ScriptedPlatform::Stuck)
     Returned,      // the procedure returned (the game's own procedures never do)
 };
 std::ostream& operator<<(std::ostream& out, Ending ending);

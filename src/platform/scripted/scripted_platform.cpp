@@ -4,6 +4,10 @@
 #include <stdexcept>
 #include <utility>
 
+namespace {
+constexpr int kStuckCollects = 1'000'000;
+}  // namespace
+
 ScriptedPlatform::ScriptedPlatform(double start_time_of_day_s)
     : start_time_of_day_s_(start_time_of_day_s) {}
 
@@ -29,6 +33,7 @@ void ScriptedPlatform::SleepUntil(Instant deadline) {
 }
 
 void ScriptedPlatform::WaitForInput(Instant deadline) {
+    collects_without_wait_ = 0;
     if (next_ == script_.size())
         throw ScriptUsedUp{};
     Entry& entry = script_[next_];
@@ -51,6 +56,8 @@ void ScriptedPlatform::WaitForInput(Instant deadline) {
 }
 
 void ScriptedPlatform::CollectKeys(KeyQueue& queue) {
+    if (++collects_without_wait_ > kStuckCollects)
+        throw Stuck{};
     for (KeyValue& key : arrived_)
         queue.Push(std::move(key));
     arrived_.clear();

@@ -19,6 +19,10 @@ class ScriptedPlatform final : public Platform {
     // The virtual clock starts at Instant{0}, at the given local time of day.
     explicit ScriptedPlatform(double start_time_of_day_s = 12 * 60 * 60);
 
+    // Thrown when the game polls for keys a million times in a row without ever waiting or
+    // sleeping: in virtual time such a loop would never end.
+    struct Stuck {};
+
     // Script entries are taken in the order they were added.
     // A key that arrives at virtual time t.
     void KeyAt(Instant t, KeyValue key);
@@ -64,6 +68,7 @@ class ScriptedPlatform final : public Platform {
     std::size_t next_ = 0;
     std::vector<KeyValue> arrived_;
     const Screen* last_shown_ = nullptr;
+    int collects_without_wait_ = 0;
     int bells_ = 0;
     int shows_ = 0;
 };
