@@ -124,6 +124,9 @@ TEST(ScriptedPlatform, PollingOnAndOnWithoutEverWaitingIsStuck) {
     platform.WaitForInput(1ms);  // waiting starts the count again
     for (int n = 0; n < 1'000'000; ++n)
         platform.CollectKeys(queue);
+    platform.SleepUntil(2ms);  // and so does sleeping
+    for (int n = 0; n < 1'000'000; ++n)
+        platform.CollectKeys(queue);
     EXPECT_THROW(platform.CollectKeys(queue), ScriptedPlatform::Stuck);
 }
 

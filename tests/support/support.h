@@ -11,6 +11,7 @@
 // between the keys of the script; a Screen can be copied.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -52,8 +53,8 @@ std::string ScreenText(const Screen& screen);
 // not exactly one glyph on black.
 std::optional<Cell> CellAt(const Screen& screen, int row, int column);
 
-// The row and column of the cursor, for comparing in one step: EXPECT_EQ(CursorAt(s), (RowColumn{7,
-// 1})).
+// The row and column of the cursor, to compare in one step:
+//     EXPECT_EQ(CursorAt(screen), (RowColumn{7, 1}));
 struct RowColumn {
     int row = 1;
     int column = 1;

@@ -29,6 +29,7 @@ void ScriptedPlatform::WhenIdle(std::function<void(const Screen&)> action) {
 }
 
 void ScriptedPlatform::SleepUntil(Instant deadline) {
+    collects_without_wait_ = 0;
     now_ = std::max(now_, deadline);
 }
 
