@@ -1,5 +1,41 @@
 #!/usr/bin/env bash
-# Sets up and builds the game, then runs every test.
+# Sets up and builds the game, then runs every test: the whole suite in build/, the unit and
+# scenario tests again built with AddressSanitizer and UndefinedBehaviorSanitizer in
+# build-sanitize/, and each fuzzer for a bounded time in build-fuzz/ (clang, libFuzzer).
+# Every stage runs even when an earlier one failed; the script fails if any of them did.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
-ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)"
+
+jobs=$(nproc)
+sanitize_dir=${DAXO_SANITIZE_BUILD_DIR:-$root/build-sanitize}
+fuzz_dir=${DAXO_FUZZ_BUILD_DIR:-$root/build-fuzz}
+failed=()
+
+stage() { printf '\n== %s\n' "$1" >&2; }
+
+stage "Tests ($build_dir)"
+ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" || failed+=(tests)
+
+# End-to-end tests (label e2e) drive the real executables in tmux and Xvfb; under the
+# sanitizers they would only be slow, so this run leaves them out.
+stage "Tests with AddressSanitizer and UndefinedBehaviorSanitizer ($sanitize_dir)"
+cmake -S "$root" -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DDAXO_SANITIZE=ON >/dev/null
+cmake --build "$sanitize_dir" --parallel
+ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir "$sanitize_dir" --output-on-failure --parallel "$jobs" --label-exclude e2e ||
+    failed+=(sanitizers)
+
+stage "Fuzzers ($fuzz_dir)"
+cmake -S "$root" -B "$fuzz_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER=clang++ -DDAXO_FUZZ=ON -DDAXO_TESTS=OFF >/dev/null
+cmake --build "$fuzz_dir" --parallel --target daxo_fuzzers
+ctest --test-dir "$fuzz_dir" --output-on-failure --parallel "$jobs" --label-regex fuzz ||
+    failed+=(fuzzers)
+
+if ((${#failed[@]})); then
+    echo "FAILED: ${failed[*]}" >&2
+    exit 1
+fi
+echo "All tests passed: plain, sanitized and fuzzed." >&2
