@@ -184,16 +184,31 @@ TerminalPlatform::~TerminalPlatform() {
 
 namespace {
 
-void InstallHandler(int signal_number, void (*handler)(int), int flags,
-                    struct sigaction* previous) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    // While one of our handlers runs, the others wait: a stop must not interleave a restore.
-    for (int other : kHandledSignals)
-        sigaddset(&action.sa_mask, other);
-    action.sa_flags = flags;
-    sigaction(signal_number, &action, previous);
+// The handler of each signal we take over. A termination signal that came in ignored (nohup)
+// stays ignored: whoever started us wanted it so, and a hang-up still shows up as the end of
+// input.
+void InstallHandlers(std::array<struct sigaction, kHandledSignals.size()>& previous) {
+    for (std::size_t i = 0; i < kHandledSignals.size(); ++i) {
+        const int number = kHandledSignals[i];
+        sigaction(number, nullptr, &previous[i]);
+        const bool fatal =
+            std::find(kFatalSignals.begin(), kFatalSignals.end(), number) != kFatalSignals.end();
+        const bool held =
+            std::find(kHeldSignals.begin(), kHeldSignals.end(), number) != kHeldSignals.end();
+        if (held && previous[i].sa_handler == SIG_IGN)
+            continue;
+        struct sigaction action {};
+        action.sa_handler = fatal               ? OnFatalSignal
+                            : number == SIGTSTP ? OnStopSignal
+                            : number == SIGCONT ? OnContinueSignal
+                                                : OnResizeSignal;
+        sigemptyset(&action.sa_mask);
+        // While one of our handlers runs, the others wait: a stop must not interleave a restore.
+        for (int other : kHandledSignals)
+            sigaddset(&action.sa_mask, other);
+        action.sa_flags = fatal ? SA_RESETHAND : SA_RESTART;
+        sigaction(number, &action, nullptr);
+    }
 }
 
 void PrepareReset(const std::string& bytes) {
@@ -233,17 +248,7 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::Open(std::string& error) {
     PrepareReset(state.renderer.Finish());
     {
         SignalsHeld held(kHandledSignals);
-        for (std::size_t i = 0; i < kHandledSignals.size(); ++i) {
-            const int number = kHandledSignals[i];
-            const bool fatal = std::find(kFatalSignals.begin(), kFatalSignals.end(), number) !=
-                               kFatalSignals.end();
-            void (*handler)(int) = fatal               ? OnFatalSignal
-                                   : number == SIGTSTP ? OnStopSignal
-                                   : number == SIGCONT ? OnContinueSignal
-                                                       : OnResizeSignal;
-            InstallHandler(number, handler, fatal ? SA_RESETHAND : SA_RESTART,
-                           &state.previous_actions[i]);
-        }
+        InstallHandlers(state.previous_actions);
         state.handlers_installed = true;
         state.raw = RawModeOf(original);
         if (tcsetattr(STDIN_FILENO, TCSADRAIN, &state.raw) != 0) {
