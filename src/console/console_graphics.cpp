@@ -77,10 +77,7 @@ void WriteLittleEndian16(std::span<std::uint8_t> bytes, std::size_t offset, int 
 void Console::SwitchToGraphics() {
     Require(screen_.mode() == ScreenMode::Text);
     screen_.EnterGraphics();
-    CursorState cursor = screen_.cursor();
-    cursor.row = 1;
-    cursor.column = 1;
-    screen_.SetCursor(cursor);
+    SetCursorPosition(1, 1);
     foreground_ = 15;
     background_ = 0;
     last_point_ = kScreenMiddle;
@@ -89,10 +86,7 @@ void Console::SwitchToGraphics() {
 void Console::SwitchToText() {
     RequireGraphics();
     screen_.EnterText();
-    CursorState cursor = screen_.cursor();
-    cursor.row = 1;
-    cursor.column = 1;
-    screen_.SetCursor(cursor);
+    SetCursorPosition(1, 1);
     foreground_ = 7;
     background_ = 0;
     last_point_ = kScreenMiddle;
