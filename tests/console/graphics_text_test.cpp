@@ -167,4 +167,18 @@ TEST_F(GraphicsScreenTest, ForegroundAboveFifteenIsAProgrammingError) {
     con.MoveCursor(30);  // the graphics screen has thirty rows
 }
 
+TEST_F(GraphicsScreenTest, EndingTheProgramReturnsToABlankTextScreen) {
+    con.FillBox({0, 0}, {639, 479}, 2);
+    con.PrintText("GEWONNEN !!!", LineEnd::Yes);
+    EXPECT_THROW(con.EndProgram(), ProgramEnd);
+    EXPECT_EQ(con.screen().mode(), ScreenMode::Text);
+    for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            ASSERT_EQ(con.screen().cell(row, column), (Cell{' ', TextAttribute(7, 0)}));
+        }
+    }
+    EXPECT_EQ(con.screen().cursor().row, 1);
+    EXPECT_EQ(con.screen().cursor().column, 1);
+}
+
 }  // namespace
