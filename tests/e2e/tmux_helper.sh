@@ -122,10 +122,16 @@ tmux_cursor() {
 
 tmux_resize() { tmux_cmd resize-window -t main -x "$1" -y "$2"; }
 
-# tmux_wait_for TEXT: polls until the screen holds the text (fixed string).
+# tmux_wait_for TEXT: polls until the screen holds the text (fixed string). Fails at once when
+# the command has ended and the pane is done without it.
 tmux_wait_for() {
-    local text=$1 deadline=$((SECONDS + TMUX_TIMEOUT_S))
-    until tmux_capture | grep -qF -- "$text"; do
+    local text=$1 deadline=$((SECONDS + TMUX_TIMEOUT_S)) screen
+    while true; do
+        screen=$(tmux_capture)
+        [[ $screen == *"$text"* ]] && return 0
+        if [[ -s $TMUX_DIR/status && $screen == *'PROMPT$'* ]]; then
+            fail "the command ended (status $(cat "$TMUX_DIR/status")) without showing: $text"
+        fi
         ((SECONDS < deadline)) || fail "timed out waiting for: $text"
         sleep 0.05
     done
