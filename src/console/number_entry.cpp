@@ -6,6 +6,7 @@
 // shorter, blanks cover what it showed before, and whatever the row held beyond the longest the
 // line has been stays untouched. Keys already waiting when the entry starts are typed into it,
 // as a keyboard buffer hands type-ahead to any line entry.
+#include <algorithm>
 #include <string>
 #include <vector>
 
