@@ -280,8 +280,10 @@ TEST_P(SharedScreensTest, KeysTypedDuringTheIntroStayOnlyInTheClassic) {
     script().KeyAt(std::chrono::milliseconds(500), "a");   // during the scroll
     script().KeyAt(std::chrono::milliseconds(2300), "b");  // during the demo
     script().KeyAt(std::chrono::milliseconds(3500), "c");  // during the wait
+    script().KeyAt(std::chrono::seconds(10), "z");         // long after
     LogoIntro(con, GetParam());
     if (Duel()) {
+        EXPECT_EQ(con.PollKey(), "");
         EXPECT_EQ(con.PollKey(), "");
         return;
     }
@@ -297,14 +299,9 @@ void DrawPitchRows(Console& con, int dialog_row) {
     con.MoveCursor(dialog_row - 1, 1);
     con.PrintText("above", LineEnd::Yes);
     con.MoveCursor(dialog_row + 1, 1);
-    con.PrintText("below", LineEnd::Yes);
-    con.MoveCursor(dialog_row, 1);  // column 1, as after every print of a match
+    con.PrintText("below", LineEnd::No);  // a line end here would scroll the classic screen
+    con.MoveCursor(dialog_row, 1);        // column 1, as after every print of a match
 }
-
-struct Answer {
-    KeyValue key;
-    bool ends;
-};
 
 class QuitDialogTest : public SharedScreensTest {
   protected:
@@ -380,15 +377,19 @@ TEST_P(QuitDialogTest, JInEitherCaseEndsWithTheLastTitle) {
 }
 
 TEST_P(QuitDialogTest, VictoryEndPrintsOnItsRowInTheColourInForce) {
-    // The duel's row is checked on the text screen, where the message stays after the end.
+    // Both variants are run on the text screen, where the message stays after the end. There the
+    // duel's row 24 is the bottom of the scroll region: its line end scrolls the message up to
+    // row 23 and takes row 1 away, which the classic's row 23 does not.
     const int colour = Duel() ? 1 : 6;
     con.ClearScreen();
     con.SetForeground(colour);
+    con.PrintText("first", LineEnd::Yes);
     con.PrintText("last figure", LineEnd::Yes);
     EXPECT_THROW(VictoryEnd(con, GetParam()), ProgramEnd);
-    EXPECT_EQ(Row(DialogRow()), "GEWONNEN !!!");
-    EXPECT_EQ(ColourAt(con.screen(), DialogRow(), 1), colour);
-    EXPECT_EQ(con.screen().cursor().row, DialogRow() + 1);
+    EXPECT_EQ(Row(1), Duel() ? "last figure" : "first");
+    EXPECT_EQ(Row(23), "GEWONNEN !!!");
+    EXPECT_EQ(ColourAt(con.screen(), 23, 1), colour);
+    EXPECT_EQ(con.screen().cursor().row, 24);
     EXPECT_EQ(con.screen().cursor().column, 1);
 }
 
