@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct EditCase {
     std::string text;
     std::size_t position;
     bool inserting = false;
+    friend void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
 };
 
 // Each multi-byte entry that does not start with NUL is typed byte by byte.

@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -12,6 +13,7 @@ namespace {
 struct AcceptedCase {
     std::string line;
     float value;
+    friend void PrintTo(const AcceptedCase& c, std::ostream* out) { *out << '"' << c.line << '"'; }
 };
 
 class AcceptedNumbers : public testing::TestWithParam<AcceptedCase> {};
@@ -62,6 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct RefusedCase {
     std::string line;
     ParseStatus status;
+    friend void PrintTo(const RefusedCase& c, std::ostream* out) { *out << '"' << c.line << '"'; }
 };
 
 class RefusedNumbers : public testing::TestWithParam<RefusedCase> {};
