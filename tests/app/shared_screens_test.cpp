@@ -239,7 +239,7 @@ TEST_P(SharedScreensTest, LogoIntroShowsTheDemoShotAndItsLabel) {
     }
     // During the wait the ball is gone; striker, keeper and label stay.
     const Screen& waiting = sleeps.back().screen;
-    EXPECT_EQ(RowText(waiting, 12), "\x02" + std::string(8, ' ') + "\x01");
+    EXPECT_EQ(RowText(waiting, 12), Utf8("\x02" + std::string(8, ' ') + "\x01"));
     EXPECT_EQ(RowText(waiting, 10), Utf8(label));
 }
 
