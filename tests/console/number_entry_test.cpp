@@ -182,6 +182,21 @@ TEST_F(NumberEntryTest, ThePromptIgnoresTheFitRule) {
     EXPECT_EQ(Row(4), Utf8(kClassicPrompt.substr(11) + "5"));
 }
 
+TEST_F(NumberEntryTest, APromptEndingInColumn80PutsTheEntryOnTheNextRow) {
+    con.MoveCursor(6, 76);
+    Script(platform, {"12", kEnter});
+    EXPECT_EQ(con.InputNumber(kPrompt), 12.0f);
+    EXPECT_EQ(Row(6), std::string(75, ' ') + kPrompt);
+    EXPECT_EQ(Row(7), "12");
+    EXPECT_EQ(CursorAt(con.screen()), (RowColumn{8, 1}));
+
+    // Enter alone there ends the line once: the pending wrap adds no row.
+    con.MoveCursor(10, 76);
+    Script(platform, {kEnter});
+    EXPECT_EQ(con.InputNumber(kPrompt), 0.0f);
+    EXPECT_EQ(CursorAt(con.screen()), (RowColumn{11, 1}));
+}
+
 TEST_F(NumberEntryTest, TypingIsShownInTheColoursInForce) {
     con.SetForeground(4);
     Enter({"12", kEnter});
