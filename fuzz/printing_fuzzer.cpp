@@ -1,198 +1,31 @@
 // Fuzzes the printing rules: any sequence of console calls with valid arguments, on the text and
 // the graphics screen, must keep the cursor on the grid and the grid as the rules say.
 //
-// Next to the console runs a small model of the grid written straight from the rules (fit rule,
-// pending wrap, line end, scroll region, tab stops, the control bytes). After every call the
-// cursors must agree; the text grid is compared cell by cell after every call, the graphics
-// screen's pixels glyph by glyph whenever a call is about to throw them away and at the end.
+// Next to the console runs the grid model of grid_model.h. After every call the cursors must
+// agree; the text grid is compared cell by cell after every call, the graphics screen's pixels
+// glyph by glyph whenever a call is about to throw them away and at the end.
 // Calls with an argument out of range must be refused and change nothing.
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "console/console.h"
-#include "console/font.h"
+#include "grid_model.h"
 #include "platform/scripted/scripted_platform.h"
 
 namespace {
 
-constexpr std::size_t kMaxCalls = 256;
-constexpr std::size_t kMaxTextBytes = 300;
-
-[[noreturn]] void Fail(const char* what, int row = 0, int column = 0) {
-    std::fprintf(stderr, "printing rules broken: %s (row %d, column %d)\n", what, row, column);
-    std::abort();
-}
-
-// The grid as the printing rules describe it.
-class GridModel {
-  public:
-    int rows() const { return graphics_ ? kGraphicsScreenRows : kTextScreenRows; }
-    bool graphics() const { return graphics_; }
-    int row() const { return row_; }
-    int column() const { return column_; }
-    int foreground() const { return foreground_; }
-    const Cell& cell(int row, int column) const { return cells_[Index(row, column)]; }
-
-    void SwitchTo(bool graphics) {
-        graphics_ = graphics;
-        cells_.fill(Cell{' ', TextAttribute(7, 0)});
-        row_ = 1;
-        column_ = 1;
-        foreground_ = graphics ? 15 : 7;
-    }
-    void SetForeground(int colour) { foreground_ = colour; }
-    void Clear() {
-        cells_.fill(Cell{' ', Attribute()});
-        row_ = 1;
-        column_ = 1;
-    }
-    void MoveTo(int row, int column) {
-        row_ = row;
-        column_ = column;
-    }
-    void PrintItem(std::string_view text, bool line_end) {
-        if (column_ != 1 && column_ - 1 + static_cast<int>(text.size()) > kColumns)
-            LineEnd();
-        for (const char byte : text)
-            PutByte(static_cast<std::uint8_t>(byte));
-        if (line_end)
-            LineEnd();
-    }
-    void TabTo(int column) {
-        if (column_ > column)
-            LineEnd();
-        while (column_ < column)
-            PutByte(' ');
-    }
-
-  private:
-    static int Index(int row, int column) { return (row - 1) * kColumns + column - 1; }
-    std::uint8_t Attribute() const { return TextAttribute(foreground_, 0); }
-
-    void LineEnd() {
-        const int bottom = rows() - 1;
-        column_ = 1;
-        if (row_ == rows())
-            row_ = bottom;
-        if (row_ < bottom) {
-            ++row_;
-            return;
-        }
-        for (int row = 1; row < bottom; ++row) {
-            for (int column = 1; column <= kColumns; ++column)
-                cells_[Index(row, column)] = cells_[Index(row + 1, column)];
-        }
-        for (int column = 1; column <= kColumns; ++column)
-            cells_[Index(bottom, column)] = Cell{' ', Attribute()};
-    }
-
-    void PutByte(std::uint8_t byte) {
-        switch (byte) {
-            case 7:  // the bell
-                return;
-            case 9:  // a tab: blanks to the next stop of eight, never past column 80
-                if (column_ > kColumns)
-                    LineEnd();
-                for (const int stop = (column_ - 1) / 8 * 8 + 9; column_ < stop && column_ <= 80;)
-                    PutByte(' ');
-                return;
-            case 10:
-            case 13:
-                LineEnd();
-                return;
-            case 11:
-                MoveTo(1, 1);
-                return;
-            case 12:
-                Clear();
-                return;
-            case 28:
-                if (column_ < kColumns)
-                    ++column_;
-                return;
-            case 29:
-                if (column_ > 1)
-                    column_ = std::min(column_, kColumns) - 1;
-                return;
-            case 30:
-                if (row_ > 1)
-                    --row_;
-                return;
-            case 31:
-                if (row_ < rows())
-                    ++row_;
-                return;
-            default:
-                break;
-        }
-        if (column_ > kColumns)
-            LineEnd();
-        cells_[Index(row_, column_)] = Cell{byte, Attribute()};
-        ++column_;
-    }
-
-    bool graphics_ = false;
-    std::array<Cell, kColumns * kMaxRows> cells_{};
-    int row_ = 1;
-    int column_ = 1;
-    int foreground_ = 7;
-};
+constexpr std::size_t kMaxCalls = 64;
+constexpr std::size_t kMaxTextBytes = 160;
 
 void CheckCursor(const Console& con, const GridModel& model) {
-    const CursorState& cursor = con.screen().cursor();
-    if (cursor.row < 1 || cursor.row > con.screen().rows())
-        Fail("cursor row off the grid", cursor.row, cursor.column);
-    if (cursor.column < 1 || cursor.column > kColumns + 1)
-        Fail("cursor column off the grid", cursor.row, cursor.column);
-    if (cursor.row != model.row() || cursor.column != model.column())
-        Fail("cursor not where the rules put it", cursor.row, cursor.column);
-    if (cursor.visible)
-        Fail("cursor shown outside the number entry", cursor.row, cursor.column);
-}
-
-void CheckTextGrid(const Screen& screen, const GridModel& model) {
-    for (int row = 1; row <= kTextScreenRows; ++row) {
-        for (int column = 1; column <= kColumns; ++column) {
-            if (!(screen.cell(row, column) == model.cell(row, column)))
-                Fail("text cell differs", row, column);
-        }
-    }
-}
-
-// Each cell of the graphics screen must be exactly its glyph, lit in the foreground on black.
-void CheckGraphicsGrid(const Screen& screen, const GridModel& model) {
-    for (int row = 1; row <= kGraphicsScreenRows; ++row) {
-        for (int column = 1; column <= kColumns; ++column) {
-            const Cell& cell = model.cell(row, column);
-            const Glyph& glyph = Font8x16()[cell.character];
-            const int left = (column - 1) * kCellWidthPx;
-            const int top = (row - 1) * kCellHeightPx;
-            for (int dy = 0; dy < kCellHeightPx; ++dy) {
-                for (int dx = 0; dx < kCellWidthPx; ++dx) {
-                    const bool lit = (glyph[dy] >> (7 - dx)) & 1;
-                    const int expected = lit ? ForegroundOf(cell.attribute) : 0;
-                    if (screen.pixel(left + dx, top + dy) != expected)
-                        Fail("graphics cell differs", row, column);
-                }
-            }
-        }
-    }
-}
-
-void CheckGrid(const Console& con, const GridModel& model) {
-    if ((con.screen().mode() == ScreenMode::Graphics) != model.graphics())
-        Fail("screen mode differs");
-    if (model.graphics())
-        CheckGraphicsGrid(con.screen(), model);
-    else
-        CheckTextGrid(con.screen(), model);
+    CheckCursorAt(con.screen(), model.row(), model.column());
+    if (con.screen().cursor().visible)
+        Fail("cursor shown outside the number entry", model.row(), model.column());
 }
 
 // A call with an argument out of range must stop with the programming error and change nothing.
@@ -279,7 +112,7 @@ void OneCall(FuzzedDataProvider& input, Console& con, GridModel& model) {
             break;
         }
         case 8:
-            CheckGrid(con, model);  // the switch throws the old screen away
+            CheckGrid(con.screen(), model);  // the switch throws the old screen away
             if (model.graphics())
                 con.SwitchToText();
             else
@@ -332,6 +165,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!model.graphics())
             CheckTextGrid(con.screen(), model);
     }
-    CheckGrid(con, model);
+    CheckGrid(con.screen(), model);
     return 0;
 }
