@@ -8,7 +8,7 @@ constexpr int kPitchBottomRow = 22;
 constexpr int kMessageRow = 23;
 }  // namespace
 
-std::string RowText(const Screen& screen, int row) {
+std::string RowBytes(const Screen& screen, int row) {
     std::string text;
     for (int column = 1; column <= kColumns; ++column) {
         text += static_cast<char>(screen.cell(row, column).character);
@@ -16,8 +16,8 @@ std::string RowText(const Screen& screen, int row) {
     return text;
 }
 
-std::string TextFrom(const Screen& screen, int row, int column) {
-    std::string text = RowText(screen, row).substr(column - 1);
+std::string BytesFrom(const Screen& screen, int row, int column) {
+    std::string text = RowBytes(screen, row).substr(column - 1);
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
 }
@@ -96,7 +96,7 @@ void ClassicRun::Show(const Screen& screen) {
     }
     last_ball_column_ = ball;
 
-    std::string message = TextFrom(screen, kMessageRow, 1);
+    std::string message = BytesFrom(screen, kMessageRow, 1);
     if (message != last_message_) {
         if (!last_message_.empty())
             messages_.back().gone_at = script_.Now();

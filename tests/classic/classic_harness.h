@@ -19,10 +19,10 @@
 // One period of the PC timer's tone grid: 2048 / 1193182 s.
 inline constexpr double kTonePeriodS = 2048.0 / 1193182.0;
 
-// The text of a row, all 80 columns.
-std::string RowText(const Screen& screen, int row);
-// The text of a row from the column on, with trailing blanks dropped.
-std::string TextFrom(const Screen& screen, int row, int column);
+// The code page 437 bytes of a row, all 80 columns.
+std::string RowBytes(const Screen& screen, int row);
+// The bytes of a row from the column on, with trailing blanks dropped.
+std::string BytesFrom(const Screen& screen, int row, int column);
 
 // The column of the ball ("o" on the pitch rows 5-22, columns 2-79), if one is shown.
 std::optional<int> BallColumnOn(const Screen& screen);

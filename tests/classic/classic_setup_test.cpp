@@ -16,7 +16,7 @@ TEST(ClassicSetUp, ControlHelpAndPromptStandOnRowsOneToSix) {
     // The first idle wait is the win-target entry waiting for its first key.
     run.AtIdle([&](const Screen& screen) {
         for (int row = 1; row <= 7; ++row)
-            rows.push_back(TextFrom(screen, row, 1));
+            rows.push_back(BytesFrom(screen, row, 1));
         cursor = screen.cursor();
         for (int row = 2; row <= 6; ++row) {
             for (int column = 1; column <= static_cast<int>(rows[row - 1].size()); ++column) {

@@ -152,7 +152,7 @@ TEST(ClassicShot, KeysDuringTheFlightAreReadOnePerStepAndLost) {
     ASSERT_EQ(run.messages().size(), 1u);
     EXPECT_EQ(run.messages()[0].text, kScored);
     EXPECT_EQ(StrikerRowOn(after), 12);
-    EXPECT_EQ(TextFrom(after, 23, 1), "");
+    EXPECT_EQ(BytesFrom(after, 23, 1), "");
 }
 
 // A step lasts one rest of 0.25 clock ticks: 9 tone periods. The first two rests return at once,
@@ -188,7 +188,7 @@ TEST(ClassicShot, MessageStandsForOneSecondAndThenTheRowIsBlank) {
     const double shown_s = SecondsBetween(run.messages()[0].at, *run.messages()[0].gone_at);
     EXPECT_GT(shown_s, 1.0);
     EXPECT_LE(shown_s, 1.02);
-    EXPECT_EQ(TextFrom(run.screen(), 23, 1), "");
+    EXPECT_EQ(BytesFrom(run.screen(), 23, 1), "");
     EXPECT_EQ(KeeperRowOn(run.screen()), 12);
 }
 
@@ -211,7 +211,7 @@ TEST_P(ClassicWinTarget, OnlyTheScoreThatMeetsTheTargetWins) {
     run.Keys(" ");            // score 3
     run.Keys(" ");            // score 4
     std::string score_line;
-    run.AtIdle([&](const Screen& screen) { score_line = TextFrom(screen, 3, 37); });
+    run.AtIdle([&](const Screen& screen) { score_line = BytesFrom(screen, 3, 37); });
     const RunEnd end = run.Run();
 
     std::vector<std::string> texts;
@@ -231,7 +231,7 @@ TEST_P(ClassicWinTarget, OnlyTheScoreThatMeetsTheTargetWins) {
     EXPECT_EQ(texts, expected);
     // The victory comes after the score's second, in the keeper's colour, on row 23.
     EXPECT_GT(SecondsBetween(run.messages()[shots - 1].at, run.messages()[shots].at), 1.0);
-    EXPECT_EQ(RowText(run.screen(), 23).substr(0, 12), "GEWONNEN !!!");
+    EXPECT_EQ(RowBytes(run.screen(), 23).substr(0, 12), "GEWONNEN !!!");
     EXPECT_EQ(run.screen().cell(23, 1).attribute, TextAttribute(6, 0));
     EXPECT_EQ(run.screen().cursor().row, 24);
     EXPECT_EQ(run.screen().cursor().column, 1);
