@@ -49,7 +49,10 @@ std::optional<int> StrikerRowOn(const Screen& screen) {
     return GlyphRowIn(screen, 1, 2);
 }
 
-ClassicRun::ClassicRun(std::string_view win_target_entry) {
+ClassicRun::ClassicRun(std::string_view win_target_entry,
+                       std::function<void(const Screen&)> look_at_entry) {
+    if (look_at_entry)
+        script_.WhenIdle(std::move(look_at_entry));
     script_.TypeWhenIdle(win_target_entry);
     script_.KeyWhenIdle("\r");
 }
@@ -57,6 +60,11 @@ ClassicRun::ClassicRun(std::string_view win_target_entry) {
 void ClassicRun::Keys(std::string_view keys) {
     for (char key : keys)
         script_.KeyWhenIdle(KeyValue(1, key));
+}
+
+void ClassicRun::AtIdle(std::function<void(const Screen&)> action) {
+    script_.WhenIdle([](const Screen&) {});
+    script_.WhenIdle(std::move(action));
 }
 
 void ClassicRun::KeysWhenBallAt(int column, std::vector<KeyValue> keys) {
@@ -87,7 +95,9 @@ void ClassicRun::CollectKeys(KeyQueue& queue) {
 }
 
 void ClassicRun::Show(const Screen& screen) {
-    const std::optional<int> ball = BallColumnOn(screen);
+    // The intro's demo shot happens before the pitch is drawn and does not count.
+    const bool pitch_drawn = screen.cell(4, 80).character == 223;
+    const std::optional<int> ball = pitch_drawn ? BallColumnOn(screen) : std::nullopt;
     if (ball && ball != last_ball_column_) {
         // A flight starts from column 2; any later column continues the flight in progress.
         if (*ball == 2 || flights_.empty())

@@ -49,14 +49,18 @@ enum class RunEnd { ProgramEnded, ScriptUsedUp };
 
 class ClassicRun final : public Platform {
   public:
-    // The win target is typed at the entry, followed by Enter.
-    explicit ClassicRun(std::string_view win_target_entry);
+    // The win target is typed at the entry, followed by Enter. The look, if any, sees the screen
+    // while the entry waits for its first key.
+    explicit ClassicRun(std::string_view win_target_entry,
+                        std::function<void(const Screen&)> look_at_entry = {});
 
     // Keys, one by one, each when the match waits idle.
     void Keys(std::string_view keys);
     void Key(KeyValue key) { script_.KeyWhenIdle(std::move(key)); }
-    // The screen as the match shows it the next time it waits idle.
-    void AtIdle(std::function<void(const Screen&)> action) { script_.WhenIdle(std::move(action)); }
+    // The screen once the match has settled: it has waited idle, made one more pass and waits
+    // again. After a shot the first wait comes in the pass right after the drain, before that
+    // pass has drawn the score line.
+    void AtIdle(std::function<void(const Screen&)> action);
     // Keys pressed at once the first time the ball is shown in the column.
     void KeysWhenBallAt(int column, std::vector<KeyValue> keys);
 

@@ -9,12 +9,10 @@ namespace {
 constexpr std::uint8_t kGrey = TextAttribute(7, 0);
 
 TEST(ClassicSetUp, ControlHelpAndPromptStandOnRowsOneToSix) {
-    ClassicRun run("1");
     std::vector<std::string> rows;
     CursorState cursor;
     bool all_grey = true;
-    // The first idle wait is the win-target entry waiting for its first key.
-    run.AtIdle([&](const Screen& screen) {
+    ClassicRun run("1", [&](const Screen& screen) {
         for (int row = 1; row <= 7; ++row)
             rows.push_back(BytesFrom(screen, row, 1));
         cursor = screen.cursor();
@@ -25,7 +23,7 @@ TEST(ClassicSetUp, ControlHelpAndPromptStandOnRowsOneToSix) {
             }
         }
     });
-    run.Run();
+    EXPECT_EQ(run.Run(), RunEnd::ScriptUsedUp);
 
     ASSERT_EQ(rows.size(), 7u);
     EXPECT_EQ(rows[0], std::string(37, ' ') + "DAXO !!!");

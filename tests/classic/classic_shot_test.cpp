@@ -155,9 +155,11 @@ TEST(ClassicShot, KeysDuringTheFlightAreReadOnePerStepAndLost) {
     EXPECT_EQ(BytesFrom(after, 23, 1), "");
 }
 
-// A step lasts one rest of 0.25 clock ticks: 9 tone periods. The first two rests return at once,
-// as the tone queue takes two entries before a call waits.
-TEST(ClassicShot, BallStepsEveryNineTonePeriods) {
+// A step lasts one rest of 0.25 clock ticks: 9 periods of the tone grid. A rest waits until
+// the one before it has a single period left, and the queue takes two rests before that, so the
+// first two steps follow at once and the grid sets the pace from the first boundary after the
+// space key on.
+TEST(ClassicShot, StepsFollowTheToneGrid) {
     ClassicRun run("0");
     run.Key(" ");
     run.AtIdle([](const Screen&) {});
@@ -165,31 +167,39 @@ TEST(ClassicShot, BallStepsEveryNineTonePeriods) {
 
     ASSERT_EQ(run.flights().size(), 1u);
     const std::vector<BallFrame>& flight = run.flights()[0];
-    ASSERT_EQ(flight.size(), 77u);  // columns 2 to 78
+    ASSERT_EQ(flight.size(), 77u);  // columns 2 to 78, saved
+    const double key_s = SecondsBetween(Instant{0}, flight[0].at);
+    const double first_boundary_s = (std::floor(key_s / kTonePeriodS) + 1) * kTonePeriodS;
+    auto periods_after_boundary = [&](Instant at) {
+        return (SecondsBetween(Instant{0}, at) - first_boundary_s) / kTonePeriodS;
+    };
     EXPECT_EQ(flight[1].at, flight[0].at);
-    for (std::size_t i = 3; i < flight.size(); ++i) {
-        EXPECT_NEAR(SecondsBetween(flight[i - 1].at, flight[i].at), 9 * kTonePeriodS, 1e-9)
-            << "column " << flight[i].column;
+    for (std::size_t i = 2; i < flight.size(); ++i) {
+        const int column = flight[i].column;
+        EXPECT_NEAR(periods_after_boundary(flight[i].at), 9 * (column - 3) - 1, 1e-5)
+            << "column " << column;
     }
+    // The message follows the rest of the last step, the one at column 78.
+    ASSERT_EQ(run.messages().size(), 1u);
+    EXPECT_NEAR(periods_after_boundary(run.messages()[0].at), 9 * 76 - 1, 1e-5);
 }
 
-TEST(ClassicShot, MessageStandsForOneSecondAndThenTheRowIsBlank) {
+// The message stands for the one-second wait, which ends on the first clock reading more than a
+// second on; readings come in hundredths.
+TEST(ClassicShot, MessageStandsForOneSecond) {
     ClassicRun run("0");
     run.Key(" ");
-    run.AtIdle([](const Screen&) {});
+    Screen after;
+    run.AtIdle([&](const Screen& screen) { after = screen; });
     EXPECT_EQ(run.Run(), RunEnd::ScriptUsedUp);
 
-    ASSERT_EQ(run.flights().size(), 1u);
     ASSERT_EQ(run.messages().size(), 1u);
-    EXPECT_EQ(run.messages()[0].at, run.flights()[0].back().at);
-    // The wait ends on the first clock reading more than a second on; readings come in
-    // hundredths.
     ASSERT_TRUE(run.messages()[0].gone_at.has_value());
     const double shown_s = SecondsBetween(run.messages()[0].at, *run.messages()[0].gone_at);
     EXPECT_GT(shown_s, 1.0);
     EXPECT_LE(shown_s, 1.02);
-    EXPECT_EQ(BytesFrom(run.screen(), 23, 1), "");
-    EXPECT_EQ(KeeperRowOn(run.screen()), 12);
+    EXPECT_EQ(BytesFrom(after, 23, 1), "");
+    EXPECT_EQ(KeeperRowOn(after), 12);
 }
 
 struct WinCase {
