@@ -61,6 +61,8 @@ class ClassicRun final : public Platform {
     // again. After a shot the first wait comes in the pass right after the drain, before that
     // pass has drawn the score line.
     void AtIdle(std::function<void(const Screen&)> action);
+    // A key that arrives at the moment of virtual time, if the script gets that far.
+    void KeyAt(Instant t, KeyValue key) { script_.KeyAt(t, std::move(key)); }
     // Keys pressed at once the first time the ball is shown in the column.
     void KeysWhenBallAt(int column, std::vector<KeyValue> keys);
 

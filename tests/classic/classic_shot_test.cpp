@@ -131,6 +131,32 @@ INSTANTIATE_TEST_SUITE_P(
                     LastMomentCase{"OffTheRowUp", "", "-", kScored, 11}),
     [](const testing::TestParamInfo<LastMomentCase>& info) { return info.param.name; });
 
+// A step reads its key before its rest: a key that arrives during the rest of the step at
+// column 78 comes too late for the shot.
+TEST(ClassicShot, KeeperKeyDuringTheLastRestIsTooLate) {
+    Instant at_78{};
+    {
+        ClassicRun dry_run("0");
+        dry_run.Key(" ");
+        dry_run.AtIdle([](const Screen&) {});
+        EXPECT_EQ(dry_run.Run(), RunEnd::ScriptUsedUp);
+        ASSERT_EQ(dry_run.flights().size(), 1u);
+        ASSERT_EQ(dry_run.flights()[0].back().column, 78);
+        at_78 = dry_run.flights()[0].back().at;
+    }
+    using std::chrono::nanoseconds;
+    for (const auto& [key_at, message] :
+         {std::pair{at_78 - nanoseconds(1), kScored}, std::pair{at_78 + nanoseconds(1), kSaved}}) {
+        ClassicRun run("0");
+        run.Key(" ");
+        run.KeyAt(key_at, "+");
+        run.AtIdle([](const Screen&) {});
+        EXPECT_EQ(run.Run(), RunEnd::ScriptUsedUp);
+        ASSERT_EQ(run.messages().size(), 1u);
+        EXPECT_EQ(run.messages()[0].text, message);
+    }
+}
+
 // One key is read per step of the flight and only "+" and "-" count; the rest are lost, and what
 // is still waiting when the shot ends is thrown away.
 TEST(ClassicShot, KeysDuringTheFlightAreReadOnePerStepAndLost) {

@@ -41,13 +41,17 @@ TEST_P(ClassicClamp, FiguresStopAtTheirLimits) {
 INSTANTIATE_TEST_SUITE_P(
     Moves, ClassicClamp,
     testing::Values(ClampCase{"StrikerUpToRow5", std::string(7, 'Q'), 5, 12},
-                    ClampCase{"StrikerUpPastRow5", std::string(7, 'Q') + "qQ", 5, 12},
+                    ClampCase{"StrikerUpOnePast", std::string(7, 'Q') + "q", 5, 12},
+                    ClampCase{"StrikerUpThreePast", std::string(7, 'Q') + "qQq", 5, 12},
                     ClampCase{"StrikerDownToRow22", std::string(10, 'A'), 22, 12},
-                    ClampCase{"StrikerDownPastRow22", std::string(10, 'A') + "aA", 22, 12},
+                    ClampCase{"StrikerDownOnePast", std::string(10, 'A') + "a", 22, 12},
+                    ClampCase{"StrikerDownThreePast", std::string(10, 'A') + "aAa", 22, 12},
                     ClampCase{"KeeperUpToRow5", std::string(7, '-'), 12, 5},
-                    ClampCase{"KeeperUpPastRow5", std::string(9, '-'), 12, 5},
+                    ClampCase{"KeeperUpOnePast", std::string(8, '-'), 12, 5},
+                    ClampCase{"KeeperUpThreePast", std::string(10, '-'), 12, 5},
                     ClampCase{"KeeperDownToRow20", std::string(8, '+'), 12, 20},
-                    ClampCase{"KeeperDownPastRow20", std::string(10, '+'), 12, 20},
+                    ClampCase{"KeeperDownOnePast", std::string(9, '+'), 12, 20},
+                    ClampCase{"KeeperDownThreePast", std::string(11, '+'), 12, 20},
                     ClampCase{"BothAtOnce", "AAqa+-+", 14, 13}),
     [](const testing::TestParamInfo<ClampCase>& info) { return info.param.name; });
 
