@@ -3,110 +3,88 @@
 # the winning score, then exit status 0 with the terminal settings as they were. On the way it
 # checks that the idle turn loop writes nothing to the terminal while nothing changes.
 #
-# Usage: classic_match_e2e.sh DAXO_EXECUTABLE
-set -euo pipefail
-export LC_ALL=C.UTF-8  # tmux and the character reads below count UTF-8 characters
+#   classic_match_e2e.sh DAXO
+#
+# Exit status 0 passed, 1 failed, 77 skipped (no tmux).
+set -uo pipefail
+export LC_ALL=C.UTF-8  # the cell reads below count UTF-8 characters
+source "$(dirname "${BASH_SOURCE[0]}")/tmux_helper.sh"
 
-daxo=$(realpath "$1")
-work=$(mktemp -d)
-socket="daxo-classic-e2e-$$"
-tmux_() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
-cleanup() {
-  tmux_ kill-server 2>/dev/null || true
-  rm -rf "$work"
+daxo=$1
+readonly STRIKER=$'\u263b'
+readonly KEEPER=$'\u263a'
+
+# Polls until the command succeeds.
+wait_until() {
+    local what=$1 deadline=$((SECONDS + TMUX_TIMEOUT_S))
+    shift
+    until "$@"; do
+        ((SECONDS < deadline)) || fail "timed out waiting for $what"
+        sleep 0.05
+    done
 }
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- screen:" >&2
-  tmux_ capture-pane -p -t game >&2 || true
-  exit 1
-}
-
-# The visible screen as text, one line per row.
-screen() { tmux_ capture-pane -p -t game; }
-# Row n (from 1) of the screen.
-row() { screen | sed -n "${1}p"; }
-
-# Polls until the command succeeds; a generous limit, since the machine may be busy.
-wait_for() {
-  local what=$1
-  shift
-  local deadline=$((SECONDS + 60))
-  until "$@"; do
-    ((SECONDS < deadline)) || fail "timed out waiting for $what"
-    sleep 0.05
-  done
-}
-screen_has() { screen | grep -qF -- "$1"; }
-row_has() { row "$1" | grep -qF -- "$2"; }
-row_lacks() { ! row "$1" | grep -qF -- "$2"; }
+row_has() { [[ $(tmux_row "$1") == *"$2"* ]]; }
+row_lacks() { ! row_has "$@"; }
 # Whether the character in row r, column c (both from 1) is the glyph.
 cell_is() {
-  local line
-  line=$(row "$1")
-  [[ "${line:$(($2 - 1)):1}" == "$3" ]]
+    local line
+    line=$(tmux_row "$1")
+    [[ ${line:$(($2 - 1)):1} == "$3" ]]
 }
 
-striker=$'\u263b'
-keeper=$'\u263a'
+# Moves a figure one row and waits to see it there, so that no key falls into the drain that
+# follows every move.
+move() {
+    local key=$1 row=$2 column=$3 glyph=$4
+    tmux_send_text "$key"
+    wait_until "the figure on row $row" cell_is "$row" "$column" "$glyph"
+}
 
-# The game runs in a shell that records the terminal settings around it and its exit status.
-cat >"$work/run.sh" <<SCRIPT
-stty -g >"$work/stty.before"
-"$daxo"
-echo \$? >"$work/status"
-stty -g >"$work/stty.after"
-exec sleep 600
-SCRIPT
-echo "set -g status off" >"$work/tmux.conf"
-tmux_ new-session -d -s game -x 80 -y 25 "bash $work/run.sh"
+shoot() {
+    local message=$1
+    tmux_send Space
+    wait_until "$message" row_has 23 "$message"
+}
 
-wait_for "the menu" row_has 3 "[1] Spieler gegen Torwart (Klassisch)"
-tmux_ send-keys -t game 1
-wait_for "the win-target prompt" row_has 6 "Wieviel Tore bis zum Sieg (Keine Eingabe für Unendlich):"
-row_has 4 "Spieler: Q : hoch  A : runter  SPACE : Ball schießen" || fail "control help"
-tmux_ send-keys -t game 2 Enter
-wait_for "the pitch" row_has 3 "Tore:  0"
-cell_is 12 1 "$striker" || fail "striker not on row 12"
-cell_is 12 78 "$keeper" || fail "keeper not on row 12"
+shoot_and_wait() {
+    shoot "$1"
+    wait_until "the end of '$1'" row_lacks 23 "$1"
+}
 
-# Idle: the loop redraws the same score line again and again, which must reach the terminal as
-# nothing at all.
-tmux_ pipe-pane -t game -o "cat >>$work/idle.bytes"
+tmux_require
+tmux_start 80 25 "$daxo"
+tmux_wait_for "[1] Spieler gegen Torwart (Klassisch)"
+tmux_send_text 1
+tmux_wait_for "Wieviel Tore bis zum Sieg (Keine Eingabe für Unendlich):"
+row_has 4 "Spieler: Q : hoch  A : runter  SPACE : Ball schießen" || fail "the control help"
+tmux_send_text 2
+tmux_send Enter
+wait_until "the score line" row_has 3 "Tore:  0"
+cell_is 12 1 "$STRIKER" || fail "the striker is not on row 12"
+cell_is 12 78 "$KEEPER" || fail "the keeper is not on row 12"
+
+# The idle loop redraws the same score line again and again; none of it may reach the terminal.
+idle_log="$TMUX_DIR/idle_output"
+: >"$idle_log"
+tmux_cmd pipe-pane -t main -o "cat >>'$idle_log'"
 sleep 2
-tmux_ pipe-pane -t game
-idle_bytes=$(stat -c %s "$work/idle.bytes" 2>/dev/null || echo 0)
+tmux_cmd pipe-pane -t main
+idle_bytes=$(stat -c %s "$idle_log")
 ((idle_bytes == 0)) || fail "the idle loop wrote $idle_bytes bytes to the terminal"
 
-shoot_and_see() {
-  local message=$1
-  tmux_ send-keys -t game Space
-  wait_for "$message" row_has 23 "$message"
-  wait_for "the end of the message" row_lacks 23 "$message"
-}
+shoot_and_wait "Gehalten !!!"
+move + 13 78 "$KEEPER"
+shoot_and_wait "TOOOOOOR !!!"
+wait_until "the first score" row_has 3 "Tore:  1"
+for row in $(seq 13 21); do move A "$row" 1 "$STRIKER"; done
+shoot_and_wait "Daneben !!!"
+for row in $(seq 20 -1 12); do move Q "$row" 1 "$STRIKER"; done
+shoot "TOOOOOOR !!!"
+wait_until "the victory" row_has 23 "GEWONNEN !!!"
+tmux_wait_exit
 
-# Moves a figure one row and waits for it there, so that no key falls into the drain.
-move() {
-  local key=$1 column=$2 row=$3 glyph=$4
-  tmux_ send-keys -t game "$key"
-  wait_for "the figure on row $row" cell_is "$row" "$column" "$glyph"
-}
-
-shoot_and_see "Gehalten !!!"
-move + 78 13 "$keeper"
-shoot_and_see "TOOOOOOR !!!"
-wait_for "the first score" row_has 3 "Tore:  1"
-for r in $(seq 13 21); do move A 1 "$r" "$striker"; done
-shoot_and_see "Daneben !!!"
-for r in $(seq 20 -1 12); do move Q 1 "$r" "$striker"; done
-tmux_ send-keys -t game Space
-wait_for "the victory" row_has 23 "GEWONNEN !!!"
-wait_for "the end of the program" test -s "$work/status"
-
-[[ "$(cat "$work/status")" == 0 ]] || fail "exit status $(cat "$work/status")"
-wait_for "the settings after the end" test -s "$work/stty.after"
-cmp -s "$work/stty.before" "$work/stty.after" || fail "terminal settings not restored"
+[[ $TMUX_STATUS == 0 ]] || fail "exit status $TMUX_STATUS"
+[[ $(cat "$TMUX_DIR/stty_after") == "$(cat "$TMUX_DIR/stty_before")" ]] ||
+    fail "the terminal settings were not restored"
 row_has 23 "GEWONNEN !!!" || fail "the victory message did not stay"
-echo "1 passed, 0 failed"
+row_has 24 'PROMPT$' || fail "the shell does not go on below the victory message"
