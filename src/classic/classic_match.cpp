@@ -56,16 +56,12 @@ void DrainKeys(Console& con) {
     }
 }
 
-void DrawFigure(Console& con, float row, const FigureMove& move) {
-    con.SetForeground(move.colour);
-    PrintAt(con, row, move.column, move.glyph);
-}
-
 void MoveFigure(Console& con, float& row, const FigureMove& move) {
-    con.SetForeground(move.colour);
-    PrintAt(con, row, move.column, " ");
+    const Figure& figure = move.figure;
+    con.SetForeground(figure.colour);
+    PrintAt(con, row, figure.column, " ");
     row = SteppedRow(row, move);
-    PrintAt(con, row, move.column, move.glyph);
+    PrintAt(con, row, figure.column, figure.glyph);
 }
 
 // "Tore:" and the count, centred on row 3. A longer count never starts right of a shorter one
@@ -95,13 +91,13 @@ void DrawPitch(Console& con, ClassicState& state) {
     TitleLine(con, 30);
     con.SetForeground(kPitchColour);
     for (float row = NetTopRow; row <= NetBottomRow; ++row)
-        PrintAt(con, row, NetColumn, "\xB0");
+        PrintAt(con, row, NetColumn, kNetGlyph);
     con.MoveCursor(Whole(BorderRow));
-    con.PrintText(std::string(80, '\xDF'), LineEnd::Yes);
+    con.PrintText(std::string(80, kBorderGlyph), LineEnd::Yes);
     state.StrikerRow = StartRow;
     state.KeeperRow = StartRow;
-    DrawFigure(con, state.StrikerRow, kStrikerDown);
-    DrawFigure(con, state.KeeperRow, kKeeperDown);
+    DrawFigure(con, state.StrikerRow, kStriker);
+    DrawFigure(con, state.KeeperRow, kKeeper);
 }
 
 void TurnLoopPass(Console& con, ClassicState& state) {
@@ -138,6 +134,11 @@ void TurnLoopPass(Console& con, ClassicState& state) {
 void PrintAt(Console& con, float row, float column, std::string_view text) {
     con.MoveCursor(Whole(row), Whole(column));
     con.PrintText(text, LineEnd::Yes);
+}
+
+void DrawFigure(Console& con, float row, const Figure& figure) {
+    con.SetForeground(figure.colour);
+    PrintAt(con, row, figure.column, figure.glyph);
 }
 
 void ClassicMatch(Console& con) {

@@ -43,8 +43,7 @@ void FlightStep(Console& con, ClassicState& state) {
     con.RestTone(0, kRestTicks);
     // The keeper is redrawn over the ball, so in his column a save hides the ball and the erase
     // below then hides him too, until the clean-up brings him back.
-    con.SetForeground(kKeeperColour);
-    PrintAt(con, state.KeeperRow, KeeperColumn, kKeeperGlyph);
+    DrawFigure(con, state.KeeperRow, kKeeper);
     con.SetForeground(kPitchColour);
     PrintAt(con, state.StrikerRow, state.BallColumn, " ");
 
@@ -82,8 +81,7 @@ void ShowOutcome(Console& con, ClassicState& state) {
 void CleanUp(Console& con, const ClassicState& state) {
     PrintAt(con, MessageRow, 1, std::string(80, ' '));
     PrintAt(con, state.StrikerRow, KeeperColumn + 1, " ");  // the ball of a score
-    con.SetForeground(kKeeperColour);
-    PrintAt(con, state.KeeperRow, KeeperColumn, kKeeperGlyph);
+    DrawFigure(con, state.KeeperRow, kKeeper);
 }
 
 }  // namespace

@@ -43,8 +43,10 @@ inline constexpr float MessageRow = 23;
 inline constexpr std::string_view kStrikerGlyph = "\x02";  // ☻
 inline constexpr std::string_view kKeeperGlyph = "\x01";   // ☺
 inline constexpr std::string_view kBallGlyph = "o";
-inline constexpr int kStrikerColour = 1;  // blue
-inline constexpr int kKeeperColour = 6;   // brown
+inline constexpr std::string_view kNetGlyph = "\xB0";  // ░
+inline constexpr char kBorderGlyph = '\xDF';           // ▀
+inline constexpr int kStrikerColour = 1;               // blue
+inline constexpr int kKeeperColour = 6;                // brown
 inline constexpr int kPitchColour = 7;    // light grey: ball, net, border, ordinary text
 inline constexpr int kMessageColour = 4;  // red: the shot messages and the score line
 
@@ -53,23 +55,30 @@ inline int Whole(float position) {
     return RoundHalfEven(position);
 }
 
-// One step of a figure. A row that has stepped past its limit is set back onto it, so at a limit
-// the figure is erased and redrawn in the same cell.
-struct FigureMove {
+// A figure is one glyph in one text cell of its column.
+struct Figure {
     int colour = 0;
     float column = 0;
     std::string_view glyph;
+};
+inline constexpr Figure kStriker{kStrikerColour, StrikerColumn, kStrikerGlyph};
+inline constexpr Figure kKeeper{kKeeperColour, KeeperColumn, kKeeperGlyph};
+
+// One step of a figure. A row that has stepped past its limit is set back onto it, so at a limit
+// the figure is erased and redrawn in the same cell.
+struct FigureMove {
+    Figure figure;
     float step = 0;
     float clamp_from = 0;
     float clamp_to = 0;
 };
 
 // clang-format off
-//                                    colour          column         glyph          step clamp
-inline constexpr FigureMove kStrikerDown{kStrikerColour, StrikerColumn, kStrikerGlyph, +1, 23, 22};
-inline constexpr FigureMove kStrikerUp  {kStrikerColour, StrikerColumn, kStrikerGlyph, -1,  4,  5};
-inline constexpr FigureMove kKeeperDown {kKeeperColour,  KeeperColumn,  kKeeperGlyph,  +1, 21, 20};
-inline constexpr FigureMove kKeeperUp   {kKeeperColour,  KeeperColumn,  kKeeperGlyph,  -1,  4,  5};
+//                                        figure    step clamp
+inline constexpr FigureMove kStrikerDown{kStriker, +1,  23, 22};
+inline constexpr FigureMove kStrikerUp  {kStriker, -1,   4,  5};
+inline constexpr FigureMove kKeeperDown {kKeeper,  +1,  21, 20};
+inline constexpr FigureMove kKeeperUp   {kKeeper,  -1,   4,  5};
 // clang-format on
 
 // The row after one step of the move, clamped.
@@ -82,6 +91,9 @@ inline float SteppedRow(float row, const FigureMove& move) {
 
 // Moves the cursor to the cell and prints the text there with a line end, in the colour in force.
 void PrintAt(Console& con, float row, float column, std::string_view text);
+
+// Draws the figure on the row in its colour.
+void DrawFigure(Console& con, float row, const Figure& figure);
 
 // One shot along the striker's row: the flight, the outcome message for a second, the clean-up
 // and the win test. Ends the program when the shot wins the match.
