@@ -2,12 +2,15 @@
 // pace, and how little processor time they cost while doing it.
 //
 // Each run makes the calls a game loop makes, with a little drawing inside each step (a ball
-// moved one cell on a screen of its own, and that change rendered as a terminal would), on a
+// moved one cell on the console's screen, and the change rendered as a terminal would), on a
 // headless platform that sleeps on the real monotonic clock. For every step it takes the time
 // from the end of one step's pacing call to the end of the next and compares it with the ideal
-// step length; for the timed wait it compares each wait's end with the moment the clock first
-// reads beyond the target. It prints the median and 99th percentile of those deviations and the
-// processor time (user + system) as a share of the wall time.
+// step length, and each step's end with its ideal moment on the grid (a step held up by the
+// machine makes two steps deviate in length, but only one off the grid, since the next sleep goes
+// to the grid again); for the timed wait it compares each wait's end with the moment the clock
+// first reads beyond the target. It also takes how late each sleep woke after its deadline. It
+// prints the median and 99th percentile of each and the processor time (user + system) as a share
+// of the wall time.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -110,20 +113,35 @@ Instant Percentile(std::vector<Instant> values, double share) {
     return values[std::min(index, values.size() - 1)];
 }
 
-void PrintRow(const char* name, Instant ideal, std::vector<Instant> deviations,
-              std::vector<Instant> lateness, double cpu_share) {
-    std::printf("%-22s %10.4f %10.4f %10.4f %10.4f %10.4f %8.2f%%\n", name, Ms(ideal),
+void PrintRow(const char* name, Instant ideal, const std::vector<Instant>& deviations,
+              const std::vector<Instant>& off_grid, const std::vector<Instant>& lateness,
+              double cpu_share) {
+    std::printf("%-18s %9.4f %8.4f %8.4f %8.4f %8.4f %8.4f %8.4f %6.2f%%\n", name, Ms(ideal),
                 Ms(Percentile(deviations, 0.5)), Ms(Percentile(deviations, 0.99)),
+                Ms(Percentile(off_grid, 0.5)), Ms(Percentile(off_grid, 0.99)),
                 Ms(Percentile(lateness, 0.5)), Ms(Percentile(lateness, 0.99)), 100 * cpu_share);
 }
 
-// One ball step's drawing: the ball moves one cell along its row.
-void DrawStep(Screen& field, CellRenderer& renderer, int step) {
-    const int column = 2 + step % 76;
-    field.PutGlyph(12, column, ' ', 0x07);
-    field.PutGlyph(12, column + 1, 'o', 0x0F);
-    field.PutGlyph(11 + step % 3, 78, 0x02, 0x0E);
-    renderer.Render(field);
+Instant Distance(Instant a, Instant b) {
+    return a > b ? a - b : b - a;
+}
+
+// One ball step as the classic shot makes it: the ball drawn one cell on, a key poll, the pacing
+// call, the keeper redrawn and the ball erased. The platform renders the changes at every show.
+void BallStep(Console& con, int step, const std::function<void(Console&)>& pace) {
+    const int ball_column = 2 + step % 76;
+    const int keeper_row = 11 + step % 3;
+    con.SetForeground(2);
+    con.MoveCursor(12, ball_column);
+    con.PrintText("o", LineEnd::Yes);
+    con.PollKey();
+    pace(con);
+    con.SetForeground(14);
+    con.MoveCursor(keeper_row, 78);
+    con.PrintText("\x02", LineEnd::Yes);
+    con.SetForeground(2);
+    con.MoveCursor(12, ball_column);
+    con.PrintText(" ", LineEnd::Yes);
 }
 
 Instant Periods(std::int64_t k) {
@@ -134,14 +152,11 @@ void RunSteps(const char* name, std::int64_t step_periods,
               const std::function<void(Console&)>& pace, int steps) {
     HeadlessPlatform platform;
     Console con(platform);
-    Screen field;
-    CellRenderer renderer;
     std::vector<Instant> step_ends;
     const double cpu_start = CpuSeconds();
     const Instant wall_start = MonotonicNow();
     for (int step = 0; step < steps; ++step) {
-        DrawStep(field, renderer, step);
-        pace(con);
+        BallStep(con, step, pace);
         step_ends.push_back(MonotonicNow());
     }
     const double cpu_share = (CpuSeconds() - cpu_start) / (Ms(MonotonicNow() - wall_start) / 1e3);
@@ -149,11 +164,14 @@ void RunSteps(const char* name, std::int64_t step_periods,
     // with the third step.
     const Instant ideal = Periods(step_periods);
     std::vector<Instant> deviations;
+    std::vector<Instant> off_grid;
     for (std::size_t i = 2; i < step_ends.size(); ++i) {
-        const Instant length = step_ends[i] - step_ends[i - 1];
-        deviations.push_back(length > ideal ? length - ideal : ideal - length);
+        deviations.push_back(Distance(step_ends[i] - step_ends[i - 1], ideal));
+        const auto steps_after_second = static_cast<std::int64_t>(i - 1);
+        off_grid.push_back(
+            Distance(step_ends[i], step_ends[1] + Periods(steps_after_second * step_periods)));
     }
-    PrintRow(name, ideal, deviations, platform.TakeLateness(), cpu_share);
+    PrintRow(name, ideal, deviations, off_grid, platform.TakeLateness(), cpu_share);
 }
 
 // The moment the console's clock first reads more than seconds after the reading at start,
@@ -189,11 +207,13 @@ void RunWaits(int waits) {
         WaitSeconds(con, 1.0f);
         const Instant end = MonotonicNow();
         const Instant ideal_end = IdealWaitEnd(platform, start, 1.0f);
-        deviations.push_back(end > ideal_end ? end - ideal_end : ideal_end - end);
+        deviations.push_back(Distance(end, ideal_end));
     }
     const double cpu_share = (CpuSeconds() - cpu_start) / (Ms(MonotonicNow() - wall_start) / 1e3);
-    PrintRow("WaitSeconds(1)", std::chrono::milliseconds{1010}, deviations, platform.TakeLateness(),
-             cpu_share);
+    // Each wait is measured against its own end, so its deviation is also its distance from the
+    // grid.
+    PrintRow("WaitSeconds(1)", std::chrono::milliseconds{1010}, deviations, deviations,
+             platform.TakeLateness(), cpu_share);
 }
 }  // namespace
 
@@ -204,8 +224,8 @@ int main() {
     getloadavg(load, 1);
     std::printf("pacing on the real clock, %ld processors, load average %.2f at start\n",
                 sysconf(_SC_NPROCESSORS_ONLN), load[0]);
-    std::printf("%-22s %10s %10s %10s %10s %10s %9s\n", "", "ideal ms", "dev p50", "dev p99",
-                "late p50", "late p99", "CPU");
+    std::printf("%-18s %9s %8s %8s %8s %8s %8s %8s %7s\n", "", "ideal ms", "dev p50", "dev p99",
+                "grid p50", "grid p99", "late p50", "late p99", "CPU");
     RunSteps(
         "RestTone(0, 0.25)", 9, [](Console& con) { con.RestTone(0, 0.25f); }, kSteps);
     RunSteps(
@@ -214,6 +234,7 @@ int main() {
         "PauseNote(\"p32\")", 37, [](Console& con) { con.PauseNote("p32"); }, kSteps);
     RunWaits(kWaits);
     std::printf(
-        "dev: deviation of each step (each wait) from the ideal, ms; late: how late each "
-        "sleep woke after its deadline, ms; CPU: user + system time over wall time\n");
+        "all in ms. dev: each step's (each wait's) length against the ideal; grid: each step's "
+        "end against its ideal moment; late: each sleep's wake-up after its deadline.\n"
+        "CPU: user + system time over wall time.\n");
 }
