@@ -7,6 +7,8 @@
 
 namespace {
 
+using namespace duel_scenario;
+
 struct MoveCase {
     const char* name;
     KeyValue key;

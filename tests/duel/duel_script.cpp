@@ -3,6 +3,8 @@
 #include "console/glyph_recognition.h"
 #include "duel/duel_match.h"
 
+namespace duel_scenario {
+
 void DuelScript::Idle(KeyValue key, ScreenTest when) {
     steps_.push_back({Kind::Idle, std::move(when), std::move(key), {}});
 }
@@ -129,3 +131,5 @@ ScreenTest RowIs(int row, std::string text) {
         return screen.mode() == ScreenMode::Graphics && TrimmedRow(screen, row) == text;
     };
 }
+
+}  // namespace duel_scenario

@@ -16,6 +16,8 @@
 using ScreenTest = std::function<bool(const Screen&)>;
 using ScreenAction = std::function<void(const Screen&)>;
 
+namespace duel_scenario {
+
 class DuelScript final : public Platform {
   public:
     explicit DuelScript(double start_time_of_day_s = 12 * 60 * 60) : time_(start_time_of_day_s) {}
@@ -73,6 +75,10 @@ class DuelScript final : public Platform {
     std::function<void(const Screen&, Instant)> poll_watcher_;
 };
 
+}  // namespace duel_scenario
+
+namespace duel_scenario {
+
 // How a duel run ended.
 enum class RunEnd { ScriptUsedUp, ProgramEnded };
 
@@ -109,3 +115,5 @@ inline const KeyValue kEscKey = "\x1b";
 
 // The one period of the PC timer that the tones are counted in, 2048 / 1193182 s.
 inline constexpr double kTonePeriodS = 2048.0 / 1193182.0;
+
+}  // namespace duel_scenario

@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace duel_scenario;
+
 std::string Spaces(int n) {
     return std::string(static_cast<std::size_t>(n), ' ');
 }

@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace duel_scenario;
+
 // The first virtual moment at which each ball column of the given row was seen at a key poll.
 struct FlightLog {
     std::vector<int> columns;

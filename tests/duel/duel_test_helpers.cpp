@@ -4,6 +4,8 @@
 
 #include "console/font.h"
 
+namespace duel_scenario {
+
 std::vector<std::string> CellsShowing(const Screen& screen, char glyph) {
     std::vector<std::string> cells;
     for (int row = 1; row <= kGraphicsScreenRows; ++row) {
@@ -48,3 +50,5 @@ void ExpectDotsOf(const Screen& screen, float n, int scan_start) {
         }
     }
 }
+
+}  // namespace duel_scenario

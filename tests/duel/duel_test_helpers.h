@@ -6,6 +6,8 @@
 
 #include "duel/duel_script.h"
 
+namespace duel_scenario {
+
 inline constexpr char kPlayer1Glyph = '\x02';
 inline constexpr char kPlayer2Glyph = '\x01';
 
@@ -36,3 +38,5 @@ bool BoxIs(const Screen& screen, int x1, int y1, int x2, int y2, int attribute);
 // Checks that each glyph pixel of the number's digits within the scan gives its grey dot, and
 // that the lattice places without a lit pixel above the bottom border stay dark.
 void ExpectDotsOf(const Screen& screen, float n, int scan_start);
+
+}  // namespace duel_scenario
