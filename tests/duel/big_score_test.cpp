@@ -109,14 +109,18 @@ TEST_F(BigScoreTest, DigitOneSitsInColumns190To340) {
     EXPECT_GT(lit, 0);
 }
 
-// The two blanks after a shorter number cover the last digit of a longer one, so the scan picks
-// up only the new number.
-TEST_F(BigScoreTest, AThreeAfterATwelveLeavesNoTrace) {
-    BigScore(con, 12, 0);
+// PrintNumber's trailing blank and the two blanks after it cover up to column 5, so a 3 leaves
+// no trace of any longer number before it, even one of four digits (columns 2 to 5).
+class ShorterAfterLonger : public BigScoreTest, public testing::WithParamInterface<float> {};
+
+TEST_P(ShorterAfterLonger, LeavesNoTraceOfTheLongerNumber) {
+    BigScore(con, GetParam(), 0);
     con.FillBox({0, 100}, {639, 479}, 0);  // the dots gone, as after the put-back
     BigScore(con, 3, 1);
     ExpectPixels(PixelsOf(con.screen()), Expected(3, 1));
 }
+
+INSTANTIATE_TEST_SUITE_P(Longer, ShorterAfterLonger, testing::Values(12.0f, 100.0f, 1000.0f));
 
 // The put-back of the blank patch covers (130,130)-(480,331): a third digit's dots lie to the
 // right of it and stay.

@@ -26,38 +26,64 @@ void DuelScript::WhenIdle(ScreenAction action) {
     steps_.push_back({Kind::Idle, {}, {}, std::move(action)});
 }
 
+namespace {
+// Idle waits without any step taken before the script counts as stuck.
+constexpr int kMaxWaitsWithoutStep = 100'000;
+}  // namespace
+
 void DuelScript::TakeSteps(Moment moment) {
     while (next_ < steps_.size() && screen_ != nullptr) {
+        // At an idle moment, keys given are polled first, and the game must have run a whole
+        // idle pass since its last key.
+        if (moment == Moment::Idle && (!pending_.empty() || waits_without_key_ == 0)) {
+            return;
+        }
         const Step& step = steps_[next_];
         const bool fits = (step.kind == Kind::Idle && moment == Moment::Idle) ||
                           (step.kind == Kind::Poll && moment != Moment::Show) ||
                           (step.kind == Kind::Show && moment == Moment::Show);
-        if (!fits || (step.when && !step.when(*screen_)))
+        if (!fits || (step.when && !step.when(*screen_))) {
             return;
+        }
         ++next_;
-        if (step.action)
+        waits_without_step_ = 0;
+        if (step.action) {
             step.action(*screen_);
-        if (!step.key.empty())
+        }
+        if (!step.key.empty()) {
             pending_.push_back(step.key);
-        // One idle key per wait, as a person types.
-        if (moment == Moment::Idle && !step.key.empty())
-            return;
+        }
     }
 }
 
 void DuelScript::WaitForInput(Instant deadline) {
     TakeSteps(Moment::Idle);
-    if (!pending_.empty())
+    if (!pending_.empty()) {
+        time_.SleepUntil(time_.Now());  // the game did wait, if only for no time at all
         return;
-    time_.WaitForInput(deadline);
+    }
+    ++waits_without_key_;
+    if (Done()) {
+        time_.WaitForInput(deadline);  // the script is used up: this ends the run
+        return;
+    }
+    if (++waits_without_step_ > kMaxWaitsWithoutStep) {
+        throw ScriptedPlatform::ScriptUsedUp{};
+    }
+    time_.SleepUntil(deadline);
 }
 
 void DuelScript::CollectKeys(KeyQueue& queue) {
-    if (poll_watcher_ && screen_ != nullptr)
+    if (poll_watcher_ && screen_ != nullptr) {
         poll_watcher_(*screen_, Now());
+    }
     TakeSteps(Moment::Poll);
-    for (KeyValue& key : pending_)
+    if (!pending_.empty()) {
+        waits_without_key_ = 0;
+    }
+    for (KeyValue& key : pending_) {
         queue.Push(std::move(key));
+    }
     pending_.clear();
     time_.CollectKeys(queue);
 }

@@ -22,8 +22,10 @@ class DuelScript final : public Platform {
   public:
     explicit DuelScript(double start_time_of_day_s = 12 * 60 * 60) : time_(start_time_of_day_s) {}
 
-    // Steps are taken in the order they were added.
-    // A key given the next time the game polls with nothing to do (and the screen passes when).
+    // Steps are taken in the order they were added. The game is idle when it waits for input a
+    // second time without a key in between: it has run a whole pass with nothing to do (in the
+    // turn loop that pass prints the score line), as it would before a person's next key.
+    // A key given the next time the game is idle (and the screen passes when).
     void Idle(KeyValue key, ScreenTest when = {});
     // Each byte as its own idle key.
     void Type(std::string_view text);
@@ -72,6 +74,8 @@ class DuelScript final : public Platform {
     std::vector<Step> steps_;
     std::size_t next_ = 0;
     std::vector<KeyValue> pending_;
+    int waits_without_key_ = 0;
+    int waits_without_step_ = 0;
     std::function<void(const Screen&, Instant)> poll_watcher_;
 };
 

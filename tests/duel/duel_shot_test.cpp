@@ -22,7 +22,7 @@ void LogFlight(DuelScript& script, FlightLog& log, int row) {
     script.WatchPolls([&log, row](const Screen& screen, Instant now) {
         if (screen.mode() != ScreenMode::Graphics)
             return;
-        for (int column = 2; column <= 79; ++column) {
+        for (int column = 1; column <= 80; ++column) {
             if (!BallAt(row, column)(screen))
                 continue;
             if (log.columns.empty() || log.columns.back() != column) {
@@ -143,6 +143,17 @@ TEST_P(Score, ShowsTheBallBesideTheNetAndTheEnlargedCount) {
     EXPECT_EQ(CharAt(after, 14, c.ball_shown_column), ' ');
     EXPECT_EQ(TrimmedRow(after, 3), std::string(35, ' ') + c.score_line);
     EXPECT_TRUE(BoxIs(after, 130, 130, 480, 331, 0));
+    // The put-back and the dots leave the rest of the field alone.
+    // The number stays in row 1 in colour 15, which shows black.
+    EXPECT_EQ(TrimmedRow(after, 1), " 1" + std::string(35, ' ') + "DAXO !!!");
+    EXPECT_EQ(ColourAt(after, 1, 2), 15);
+    EXPECT_EQ(after.palette()[15], (Rgb6{0, 0, 0}));
+    EXPECT_EQ(RowText(after, 4), std::string(80, '\xDF'));
+    EXPECT_EQ(RowText(after, 23), std::string(80, '\xDC'));
+    for (int row = 9; row <= 20; ++row) {
+        EXPECT_EQ(CharAt(after, row, 1), '\xB0') << row;
+        EXPECT_EQ(CharAt(after, row, 80), '\xB0') << row;
+    }
     EXPECT_TRUE(FigureAt(after, c.player1_shoots ? 14 : 13, 4, kPlayer1Glyph));
     EXPECT_TRUE(FigureAt(after, c.player1_shoots ? 13 : 14, 77, kPlayer2Glyph));
 }
@@ -169,6 +180,29 @@ TEST(DuelShot, FromColumn65TheBallCrossesColumns67To78) {
     ASSERT_TRUE(script.Done());
     EXPECT_EQ(log.columns, Range(67, 78));
     EXPECT_TRUE(scored);
+}
+
+// The shooter is drawn last after the put-back, so in a shared cell his glyph is the one seen.
+TEST(DuelShot, TheShooterIsRedrawnLast) {
+    DuelScript script;
+    EnterTarget(script, "");
+    Press(script, "D", 26);       // player 1 to column 30
+    Press(script, kLeftKey, 47);  // player 2 onto him, drawn last
+    Screen shared;
+    script.WhenIdle([&](const Screen& s) { shared = s; });
+    script.Idle(" ");
+    Screen after_player1;
+    script.WhenIdle([&](const Screen& s) { after_player1 = s; });
+    script.Idle(kEnterKey);
+    Screen after_player2;
+    script.WhenIdle([&](const Screen& s) { after_player2 = s; });
+    RunDuel(script);
+    ASSERT_TRUE(script.Done());
+    EXPECT_TRUE(FigureAt(shared, 14, 30, kPlayer2Glyph));
+    EXPECT_TRUE(FigureAt(after_player1, 14, 30, kPlayer1Glyph));
+    EXPECT_EQ(TrimmedRow(after_player1, 3), std::string(35, ' ') + "Tore: 1 - 0");
+    EXPECT_TRUE(FigureAt(after_player2, 14, 30, kPlayer2Glyph));
+    EXPECT_EQ(TrimmedRow(after_player2, 3), std::string(35, ' ') + "Tore: 1 - 1");
 }
 
 struct KeeperCase {
@@ -322,8 +356,9 @@ TEST(DuelShot, EachStepAfterTheSecondLastsSixteenTonePeriods) {
     script.Idle(" ");
     Instant message_at{0};
     script.OnShow(RowIs(24, "TOOOOOOR !!!"), {}, [&](const Screen&) { message_at = script.Now(); });
-    Instant idle_at{0};
-    script.WhenIdle([&](const Screen&) { idle_at = script.Now(); });
+    // The next poll is the drain's, after the wait and the put-back.
+    Instant drained_at{0};
+    script.AtPoll({}, {}, [&](const Screen&) { drained_at = script.Now(); });
     RunDuel(script);
     ASSERT_TRUE(script.Done());
     ASSERT_EQ(log.columns, Range(6, 78));
@@ -339,10 +374,11 @@ TEST(DuelShot, EachStepAfterTheSecondLastsSixteenTonePeriods) {
     // From the third step (column 8) to the scoring step (column 78), 70 rests.
     EXPECT_NEAR(static_cast<double>((log.times.back() - log.times[2]).count()), 70 * 16 * period_ns,
                 2.0);
-    // The message holds for a second, and a little more as the clock moves in steps.
-    const double hold_s = std::chrono::duration<double>(idle_at - message_at).count();
+    // The message holds for a second, and a little more as the clock moves in steps of about
+    // one tick (0.055 s).
+    const double hold_s = std::chrono::duration<double>(drained_at - message_at).count();
     EXPECT_GT(hold_s, 1.0);
-    EXPECT_LT(hold_s, 1.1);
+    EXPECT_LT(hold_s, 1.06);
 }
 
 }  // namespace
