@@ -1,160 +1,153 @@
 #!/usr/bin/env bash
-# End to end: the duel in a real terminal of 80 x 30 under tmux.
-#   duel_e2e.sh DAXO_BINARY quit|match
-# "quit": the field, a few moves of both players, Esc and J ending on the text screen.
-# "match": a whole duel to two with scores of both players, a save and a miss.
-# Every step polls the screen with a generous timeout, so a loaded machine only makes it slower.
-set -euo pipefail
-export LC_ALL=C.UTF-8
+# The duel in a real terminal of 80 x 30.
+#
+#   duel_e2e.sh DAXO quit    the field and a few moves of both players; Esc, N, Esc, J end the
+#                            program on the text screen with the last title
+#   duel_e2e.sh DAXO match   a whole duel to two: scores of both players, a save and a miss;
+#                            the victory leaves the text screen blank
+#
+# Both end with exit status 0 and the terminal settings as they were.
+# Exit status 0 passed, 1 failed, 77 skipped (no tmux).
+set -uo pipefail
+export LC_ALL=C.UTF-8  # the cell reads below count UTF-8 characters
+source "$(dirname "${BASH_SOURCE[0]}")/tmux_helper.sh"
 
-binary=$(realpath "$1")
+daxo=$1
 scenario=$2
-work=$(mktemp -d)
-socket="daxo-duel-$$"
-tmux_() { tmux -L "$socket" "$@"; }
-cleanup() {
-  tmux_ kill-server 2>/dev/null || true
-  rm -rf "$work"
+readonly PLAYER1=$'\u263b'
+readonly PLAYER2=$'\u263a'
+readonly SCORE_LINE="                                   Tore:"
+
+# Polls until the command succeeds.
+wait_until() {
+    local what=$1 deadline=$((SECONDS + TMUX_TIMEOUT_S))
+    shift
+    until "$@"; do
+        ((SECONDS < deadline)) || fail "timed out waiting for $what"
+        sleep 0.05
+    done
 }
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- screen:" >&2
-  tmux_ capture-pane -p -t duel >&2 || true
-  exit 1
+# A row without its trailing blanks.
+row_is() { [[ $(tmux_row "$1" | sed 's/ *$//') == "$2" ]]; }
+# Whether the character in row r, column c (both from 1) is the glyph.
+cell_is() {
+    local line
+    line=$(tmux_row "$1")
+    [[ ${line:$(($2 - 1)):1} == "$3" ]]
 }
+repeated() { printf "$1%.0s" $(seq "$2"); }
 
-# The game runs in a shell that notes the terminal settings before and after, and the status.
-cat >"$work/run.sh" <<RUN
-stty -g >"$work/stty.before"
-"$binary"
-echo \$? >"$work/status"
-stty -g >"$work/stty.after"
-exec sleep 600
-RUN
-tmux_ -f /dev/null new-session -d -s duel -x 80 -y 30 "bash --norc --noprofile $work/run.sh"
-
-screen_text() { tmux_ capture-pane -p -t duel; }
-# Row r of the screen (from 1).
-row() { screen_text | sed -n "${1}p"; }
-# The character at row r, column c (from 1).
-char_at() {
-  local line
-  line=$(row "$1")
-  printf '%s' "${line:$(($2 - 1)):1}"
+# One key per move, and the figure seen in its new cell before the next: the game drains the
+# keys that arrive while it draws a move.
+move() {
+    local key=$1 row=$2 column=$3 glyph=$4
+    case $key in
+        Up | Down | Left | Right) tmux_send "$key" ;;
+        *) tmux_send_text "$key" ;;
+    esac
+    wait_until "the figure at $row,$column" cell_is "$row" "$column" "$glyph"
 }
 
-wait_until() {  # description, then a command that succeeds when the screen is as expected
-  local what=$1
-  shift
-  for _ in $(seq 600); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  fail "timed out waiting for $what"
+# A shot is over when its message has left row 24 and the score line shows the count.
+shot() {
+    local key=$1 message=$2 score=$3
+    tmux_send "$key"
+    wait_until "$message" row_is 24 "$message"
+    wait_until "the end of '$message'" row_is 24 ""
+    wait_until "the score line $score" row_is 3 "$SCORE_LINE $score"
 }
-
-shows() { screen_text | grep -qF -- "$1"; }
-row_is() { [[ "$(row "$1" | sed 's/ *$//')" == "$2" ]]; }
-figure_at() { [[ "$(char_at "$1" "$2")" == "$3" ]]; }
-ended() { [[ -s "$work/status" ]]; }
-
-send() { tmux_ send-keys -t duel "$@"; }
-
-player1=$'\u263b'
-player2=$'\u263a'
-blank_row=""
 
 start_duel() {
-  wait_until "the menu" shows "[2] Spieler gegen Spieler"
-  send 2
-  wait_until "the win-target prompt" shows "Wieviel Tore bis zum Sieg (Keine Eingabe für 99): "
-  row_is 7 "Spieler 2:  ↑      ↓       ←      →        ENTER" || fail "control help of player 2"
-  row_is 6 "Spieler 1:  W      S       A      D        SPACE" || fail "control help of player 1"
-  send "$1" Enter
-  wait_until "the score line" row_is 3 "                                   Tore: 0 - 0"
+    tmux_start 80 30 "$daxo"
+    tmux_wait_for "[2] Spieler gegen Spieler"
+    tmux_send_text 2
+    tmux_wait_for "Wieviel Tore bis zum Sieg (Keine Eingabe für 99):"
+    row_is 3 "Steuerung:" || fail "the control help's heading"
+    row_is 5 "           Hoch  Runter  Links  Rechts  Ball abfeuern" || fail "the headings"
+    row_is 6 "Spieler 1:  W      S       A      D        SPACE" || fail "player 1's keys"
+    row_is 7 "Spieler 2:  ↑      ↓       ←      →        ENTER" || fail "player 2's keys"
+    [[ -n $1 ]] && tmux_send_text "$1"
+    tmux_send Enter
+    wait_until "the score line" row_is 3 "$SCORE_LINE 0 - 0"
 }
 
 check_field() {
-  row_is 1 "                                     DAXO !!!" || fail "title"
-  [[ "$(row 4)" == "$(printf '▀%.0s' $(seq 80))" ]] || fail "top border"
-  [[ "$(row 23)" == "$(printf '▄%.0s' $(seq 80))" ]] || fail "bottom border"
-  for r in $(seq 9 20); do
-    figure_at "$r" 1 "░" && figure_at "$r" 80 "░" || fail "net on row $r"
-  done
-  figure_at 14 4 "$player1" || fail "player 1 at the start"
-  figure_at 14 77 "$player2" || fail "player 2 at the start"
-  # The grass band at the bottom shows as blocks, not as blanks.
-  [[ -n "$(row 30 | tr -d ' ')" ]] || fail "grass"
+    row_is 1 "                                     DAXO !!!" || fail "the title"
+    row_is 4 "$(repeated '▀' 80)" || fail "the top border"
+    row_is 23 "$(repeated '▄' 80)" || fail "the bottom border"
+    local row
+    for row in $(seq 9 20); do
+        cell_is "$row" 1 "░" && cell_is "$row" 80 "░" || fail "the nets on row $row"
+    done
+    row_is 8 "" && row_is 21 "" || fail "the nets reach beyond rows 9 to 20"
+    cell_is 14 4 "$PLAYER1" || fail "player 1 is not at 14,4"
+    cell_is 14 77 "$PLAYER2" || fail "player 2 is not at 14,77"
+    # The grass and the ground at the bottom show as blocks.
+    [[ -n $(tmux_row 30 | tr -d ' ') ]] || fail "no grass on row 30"
 }
 
-# One key per move: the game drains the keys that arrive while it draws a move.
-move() {  # key, then the row and column where the figure must show, and its glyph
-  send "$1"
-  wait_until "a move to $2,$3" figure_at "$2" "$3" "$4"
-}
-
-# A shot ends when its message is gone again from row 24.
-shot() {  # key, expected message, score line after it
-  send "$1"
-  wait_until "\"$2\"" row_is 24 "$2"
-  wait_until "the end of the shot" row_is 24 "$blank_row"
-  wait_until "the score line \"$3\"" row_is 3 "$3"
+expect_normal_end() {
+    tmux_wait_exit
+    [[ $TMUX_STATUS == 0 ]] || fail "exit status $TMUX_STATUS"
+    [[ $(cat "$TMUX_DIR/stty_after") == "$(cat "$TMUX_DIR/stty_before")" ]] ||
+        fail "the terminal settings were not restored"
 }
 
 moves_then_quit() {
-  start_duel ""
-  check_field
-  move w 13 4 "$player1"
-  move D 13 5 "$player1"
-  move Up 13 77 "$player2"
-  move Left 13 76 "$player2"
-  move Down 14 76 "$player2"
-  move Down 15 76 "$player2"
-  figure_at 14 76 " " || fail "player 2's old cell not blank"
-  send Escape
-  wait_until "the quit question" row_is 24 "Wirklich beenden [J|N]"
-  send n
-  wait_until "the question gone" row_is 24 "$blank_row"
-  move s 14 5 "$player1"
-  send Escape
-  wait_until "the quit question" row_is 24 "Wirklich beenden [J|N]"
-  send j
-  wait_until "the end of the program" ended
-  row_is 1 "                                     DAXO !" || fail "last title"
-  for r in $(seq 2 30); do row_is "$r" "" || fail "row $r not blank after J"; done
+    start_duel ""
+    check_field
+    move w 13 4 "$PLAYER1"
+    move D 13 5 "$PLAYER1"
+    move Up 13 77 "$PLAYER2"
+    move Left 13 76 "$PLAYER2"
+    move Down 14 76 "$PLAYER2"
+    move Down 15 76 "$PLAYER2"
+    cell_is 14 76 " " || fail "player 2's old cell is not blank"
+    tmux_send Escape
+    wait_until "the quit question" row_is 24 "Wirklich beenden [J|N]"
+    tmux_send_text n
+    wait_until "the question gone" row_is 24 ""
+    move s 14 5 "$PLAYER1"
+    tmux_send Escape
+    wait_until "the quit question" row_is 24 "Wirklich beenden [J|N]"
+    tmux_send_text j
+    expect_normal_end
+    row_is 1 "                                     DAXO !" || fail "the last title"
+    row_is 2 "" || fail "row 2 is not blank"
+    row_is 3 'PROMPT$' || fail "the shell does not go on at row 3"
+    local row
+    for row in $(seq 4 30); do row_is "$row" "" || fail "row $row is not blank"; done
 }
 
 whole_match() {
-  start_duel 2
-  local line="                                   Tore:"
-  move Up 13 77 "$player2"  # off player 1's row
-  shot Space "TOOOOOOR !!!" "$line 1 - 0"
-  move Down 14 77 "$player2"  # back in the ball's row: a save
-  shot Space "Gehalten !!!" "$line 1 - 0"
-  for r in 13 12 11 10 9 8; do move w "$r" 4 "$player1"; done  # beside the nets
-  shot Space "Daneben !!!" "$line 1 - 0"
-  shot Enter "TOOOOOOR !!!" "$line 1 - 1"
-  for r in 9 10 11 12 13 14; do move s "$r" 4 "$player1"; done
-  move Up 13 77 "$player2"
-  send Space
-  wait_until "the winning score" row_is 24 "TOOOOOOR !!!"
-  # While the message shows, the enlarged 2 stands in the middle of the field.
-  local middle
-  middle=$(row 12)
-  [[ -n "$(printf '%s' "${middle:23:21}" | tr -d ' ')" ]] || fail "enlarged score"
-  wait_until "the end of the program" ended
-  for r in $(seq 1 30); do row_is "$r" "" || fail "row $r not blank after the victory"; done
+    start_duel 2
+    check_field
+    move Up 13 77 "$PLAYER2"  # off player 1's row: the ball goes in
+    shot Space "TOOOOOOR !!!" "1 - 0"
+    move Down 14 77 "$PLAYER2"  # back in the ball's row: a save
+    shot Space "Gehalten !!!" "1 - 0"
+    local row
+    for row in 13 12 11 10 9 8; do move w "$row" 4 "$PLAYER1"; done  # beside the nets
+    shot Space "Daneben !!!" "1 - 0"
+    shot Enter "TOOOOOOR !!!" "1 - 1"
+    for row in 9 10 11 12 13 14; do move s "$row" 4 "$PLAYER1"; done
+    move Up 13 77 "$PLAYER2"
+    tmux_send Space
+    wait_until "the winning score" row_is 24 "TOOOOOOR !!!"
+    # While the message shows, the enlarged 2 stands in the middle of the field.
+    local middle
+    middle=$(tmux_row 12)
+    [[ -n $(printf '%s' "${middle:23:21}" | tr -d ' ') ]] || fail "no enlarged score"
+    expect_normal_end
+    # The end leaves the graphics screen for a blank text screen.
+    row_is 1 'PROMPT$' || fail "the shell does not go on at the top"
+    for row in $(seq 2 30); do row_is "$row" "" || fail "row $row is not blank"; done
 }
 
+tmux_require
 case $scenario in
-  quit) moves_then_quit ;;
-  match) whole_match ;;
-  *) fail "unknown scenario $scenario" ;;
+    quit) moves_then_quit ;;
+    match) whole_match ;;
+    *) fail "unknown scenario $scenario" ;;
 esac
-
-[[ "$(cat "$work/status")" == 0 ]] || fail "exit status $(cat "$work/status")"
-wait_until "the terminal settings noted" test -s "$work/stty.after"
-cmp -s "$work/stty.before" "$work/stty.after" || fail "terminal settings not restored"
 echo "PASS: duel $scenario"
