@@ -8,6 +8,8 @@
 #include "console/console.h"
 #include "duel/duel_state.h"
 
+namespace duel {
+
 namespace {
 
 constexpr int kHiddenColour = 15;
@@ -34,3 +36,5 @@ void BigScore(Console& con, float n, int scan_start) {
         }
     }
 }
+
+}  // namespace duel

@@ -6,6 +6,8 @@
 #include "console/rounding.h"
 #include "duel/duel_state.h"
 
+namespace duel {
+
 namespace {
 
 struct FigureLook {
@@ -72,3 +74,5 @@ void PrintAt(Console& con, float row, float column, std::string_view text) {
     con.MoveCursor(RoundHalfEven(row), RoundHalfEven(column));
     con.PrintText(text, LineEnd::Yes);
 }
+
+}  // namespace duel

@@ -13,6 +13,7 @@
 #include "console/console.h"
 #include "duel/duel_state.h"
 
+namespace duel {
 namespace {
 
 // 91 x 98 cells of four bytes: room for the 351 x 202 capture (4 + 202 * 4 * 44 bytes).
@@ -100,8 +101,10 @@ void PlaceFigures(Console& con, DuelState& m) {
 }
 
 }  // namespace
+}  // namespace duel
 
 void DuelMatch(Console& con) {
+    using namespace duel;
     DuelState m;
     con.SwitchToGraphics();
     m.BlankPatch.assign(kBlankPatchBytes, 0);

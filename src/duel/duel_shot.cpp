@@ -12,6 +12,8 @@
 #include "console/console.h"
 #include "duel/duel_state.h"
 
+namespace duel {
+
 namespace {
 
 struct KeeperKey {
@@ -185,3 +187,5 @@ void DuelShot(Console& con, DuelState& m, Player shooter) {
     if (ScoreOf(m, shooter) == m.WinTarget)
         VictoryEnd(con, Variant::Duel);
 }
+
+}  // namespace duel

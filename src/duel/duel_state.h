@@ -8,6 +8,9 @@
 
 class Console;
 
+// The duel's own pieces, kept apart from the classic match's.
+namespace duel {
+
 enum class Player { One, Two };
 
 // Every number is a single-precision real and starts at 0; positions hold whole numbers.
@@ -71,3 +74,5 @@ void DuelShot(Console& con, DuelState& m, Player shooter);
 // The number n enlarged twenty times in grey dots, read back from its invisible print in row 1;
 // the scan covers pixels scan_start..200 by scan_start..16.
 void BigScore(Console& con, float n, int scan_start);
+
+}  // namespace duel

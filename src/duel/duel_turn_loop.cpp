@@ -9,6 +9,8 @@
 #include "console/rounding.h"
 #include "duel/duel_state.h"
 
+namespace duel {
+
 namespace {
 
 enum class TurnAction { Move, Shot, Quit };
@@ -110,3 +112,5 @@ void DuelTurnLoop(Console& con, DuelState& m) {
         DrainKeys(con);
     }
 }
+
+}  // namespace duel

@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace duel;
+
 using Pixels = std::vector<std::uint8_t>;
 
 Pixels PixelsOf(const Screen& screen) {
