@@ -381,4 +381,66 @@ TEST(DuelShot, EachStepAfterTheSecondLastsSixteenTonePeriods) {
     EXPECT_LT(hold_s, 1.06);
 }
 
+// Saves and misses never end the match; player 2's first score reaches the target of 1.
+TEST(DuelWin, OnlyTheScoreThatReachesTheTargetEndsTheMatch) {
+    DuelScript script;
+    EnterTarget(script, "1");
+    script.Idle(" ");  // player 2 stands in the ball's row at column 77: saved
+    script.OnShow(RowIs(24, "Gehalten !!!"));
+    Press(script, "W", 6);
+    script.Idle(" ");  // from row 8: missed
+    script.OnShow(RowIs(24, "Daneben !!!"));
+    script.Idle(kEnterKey);  // player 1 on row 8: scored
+    script.OnShow(RowIs(24, "TOOOOOOR !!!"));
+    script.WhenIdle([](const Screen&) {});  // never reached
+    const DuelRun run = RunDuel(script);
+    EXPECT_EQ(run.end, RunEnd::ProgramEnded);
+    EXPECT_EQ(script.StepsTaken(), 1 + 1 + 2 + 6 + 2 + 2u);
+    // The end leaves the graphics screen for a blank text screen.
+    ASSERT_EQ(run.screen.mode(), ScreenMode::Text);
+    for (int row = 1; row <= kTextScreenRows; ++row) {
+        for (int column = 1; column <= kColumns; ++column) {
+            EXPECT_EQ(run.screen.cell(row, column).character, ' ') << row << "," << column;
+        }
+    }
+}
+
+// With a fractional target no score ever equals it: the counts pass 9 and 99, the score line
+// moves left as it grows, and the dots of a third digit stay right of the put-back.
+TEST(DuelWin, AFractionalTargetLetsTheCountsGrowPast99) {
+    DuelScript script;
+    EnterTarget(script, "0.5");
+    script.Idle(kUpKey);
+    Screen at_10;
+    Screen message_100;
+    Screen at_100;
+    for (int score = 1; score <= 100; ++score) {
+        script.Idle(" ");
+        if (score == 10) {
+            script.WhenIdle([&](const Screen& s) { at_10 = s; });
+        }
+    }
+    // The last shot's message, and the field after it.
+    script.OnShow(RowIs(24, "TOOOOOOR !!!"), {}, [&](const Screen& s) { message_100 = s; });
+    script.WhenIdle([&](const Screen& s) { at_100 = s; });
+    const DuelRun run = RunDuel(script);
+    ASSERT_TRUE(script.Done());
+    EXPECT_EQ(run.end, RunEnd::ScriptUsedUp);
+
+    EXPECT_EQ(TrimmedRow(at_10, 3), std::string(34, ' ') + "Tore: 10 - 0");
+    EXPECT_EQ(TrimmedRow(at_100, 3), std::string(33, ' ') + "Tore: 100 - 0");
+    ExpectDotsOf(message_100, 100, 0);
+    int left_of_putback = 0;
+    for (int y = 100; y <= 410; ++y) {
+        for (int x = 8; x < 632; ++x) {  // the nets in columns 1 and 80 are grey too
+            if (at_100.pixel(x, y) != 7) {
+                continue;
+            }
+            EXPECT_TRUE(x > 480 || y < 130 || y > 331) << x << "," << y;
+            left_of_putback += x >= 510;
+        }
+    }
+    EXPECT_GT(left_of_putback, 0);
+}
+
 }  // namespace
