@@ -284,4 +284,41 @@ TEST(PictureLayout, FirstWindowIsAWholeMultipleOfTheTextScreen) {
     EXPECT_EQ(InitialWindowSize(600, 400), (WindowSize{720, 540}));
 }
 
+TEST(ScalePicture, WholeFactorsGiveSharpSquares) {
+    Screen screen;
+    screen.EnterGraphics();
+    screen.SetPixel(10, 20, 4);
+    screen.SetPixel(11, 20, 14);
+    const Picture picture = PaintScreen(screen, {});
+    const PictureLayout layout = LayoutPicture(ScreenMode::Graphics, 1280, 960);
+    const Picture scaled = ScalePicture(picture, layout);
+    ASSERT_EQ(scaled.width_px, 1280);
+    ASSERT_EQ(scaled.height_px, 960);
+    for (int y = 38; y < 44; ++y) {
+        for (int x = 18; x < 26; ++x) {
+            EXPECT_EQ(scaled.at(x, y), picture.at(x / 2, y / 2)) << x << ", " << y;
+        }
+    }
+}
+
+TEST(ScalePicture, TextLinesStretchWithOneBlendedLinePerEdge) {
+    Screen screen;
+    screen.SetCell(1, 1, {219, TextAttribute(15, 0)});  // full block, white
+    const Picture picture = PaintScreen(screen, {});
+    const Picture scaled = ScalePicture(picture, LayoutPicture(ScreenMode::Text, 720, 540));
+    ASSERT_EQ(scaled.width_px, 720);
+    ASSERT_EQ(scaled.height_px, 540);
+    // 16 lines become 21.6: lines 0-20 white, line 21 between, line 22 black.
+    for (int y = 0; y <= 20; ++y)
+        EXPECT_EQ(scaled.at(4, y), 0xFFFFFFu) << y;
+    const Rgb8 between = scaled.at(4, 21);
+    EXPECT_NE(between, 0xFFFFFFu);
+    EXPECT_NE(between, kBlack);
+    EXPECT_EQ(between & 0xFF, (between >> 8) & 0xFF);
+    EXPECT_EQ(scaled.at(4, 22), kBlack);
+    // Across, the nine dots stay exact.
+    EXPECT_EQ(scaled.at(8, 10), 0xFFFFFFu);
+    EXPECT_EQ(scaled.at(9, 10), kBlack);
+}
+
 }  // namespace

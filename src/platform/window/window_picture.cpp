@@ -223,6 +223,67 @@ PictureLayout LayoutPicture(ScreenMode mode, int output_width_px, int output_hei
     return layout;
 }
 
+namespace {
+
+// One axis of the linear reduction: for each output position, the two prescaled positions it
+// lies between and the weight of the second, in 1/256.
+struct Tap {
+    int first = 0;
+    int second = 0;
+    int weight = 0;
+};
+
+std::vector<Tap> Taps(int picture_size, int prescale, int target_size) {
+    const int prescaled_size = picture_size * prescale;
+    std::vector<Tap> taps(static_cast<std::size_t>(target_size));
+    for (int i = 0; i < target_size; ++i) {
+        const double u = (i + 0.5) * prescaled_size / target_size - 0.5;
+        const double clamped = std::clamp(u, 0.0, prescaled_size - 1.0);
+        const int below = static_cast<int>(clamped);
+        const int above = std::min(below + 1, prescaled_size - 1);
+        // Back from the prescaled position to the picture's own pixel.
+        taps[i] = {below / prescale, above / prescale,
+                   static_cast<int>((clamped - below) * 256 + 0.5)};
+    }
+    return taps;
+}
+
+Rgb8 Mix(Rgb8 a, Rgb8 b, int weight) {
+    if (weight == 0 || a == b)
+        return a;
+    Rgb8 mixed = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int pa = (a >> shift) & 0xFF;
+        const int pb = (b >> shift) & 0xFF;
+        mixed |= static_cast<Rgb8>((pa * (256 - weight) + pb * weight + 128) >> 8) << shift;
+    }
+    return mixed;
+}
+
+}  // namespace
+
+Picture ScalePicture(const Picture& picture, const PictureLayout& layout) {
+    Picture scaled;
+    scaled.width_px = layout.target.width;
+    scaled.height_px = layout.target.height;
+    scaled.pixels.resize(static_cast<std::size_t>(scaled.width_px) * scaled.height_px);
+    const std::vector<Tap> columns = Taps(picture.width_px, layout.prescale_x, scaled.width_px);
+    const std::vector<Tap> rows = Taps(picture.height_px, layout.prescale_y, scaled.height_px);
+    for (int y = 0; y < scaled.height_px; ++y) {
+        const Tap& row = rows[y];
+        for (int x = 0; x < scaled.width_px; ++x) {
+            const Tap& column = columns[x];
+            const Rgb8 top = Mix(picture.at(column.first, row.first),
+                                 picture.at(column.second, row.first), column.weight);
+            const Rgb8 bottom = Mix(picture.at(column.first, row.second),
+                                    picture.at(column.second, row.second), column.weight);
+            scaled.pixels[static_cast<std::size_t>(y) * scaled.width_px + x] =
+                Mix(top, bottom, row.weight);
+        }
+    }
+    return scaled;
+}
+
 WindowSize InitialWindowSize(int usable_width, int usable_height) {
     const int display_width = DisplayWidthPx(ScreenMode::Text);
     const int display_height = DisplayHeightPx(ScreenMode::Text);

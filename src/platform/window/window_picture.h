@@ -128,6 +128,12 @@ struct PictureLayout {
 };
 PictureLayout LayoutPicture(ScreenMode mode, int output_width_px, int output_height_px);
 
+// The picture scaled as the window scales it, to the layout's target size: enlarged by the whole
+// prescale factors, then reduced by linear interpolation between the centres of neighbouring
+// pixels. The window does the same on the graphics card; this is for pictures in files and for
+// checking what the window shows.
+Picture ScalePicture(const Picture& picture, const PictureLayout& layout);
+
 // The 4:3 size a screen mode is shown at, once.
 int DisplayWidthPx(ScreenMode mode);
 int DisplayHeightPx(ScreenMode mode);
