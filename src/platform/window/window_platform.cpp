@@ -19,6 +19,11 @@ using std::chrono::milliseconds;
 // sleeps the rest on the monotonic clock, which lands more precisely than an event wait.
 constexpr Instant kPreciseSleepMargin = milliseconds(2);
 
+constexpr Instant kPumpInterval = std::chrono::microseconds(500);
+
+constexpr const char* kNoDisplay =
+    "cannot open a window: no display found (DISPLAY and WAYLAND_DISPLAY name none that works)";
+
 // clang-format off
 struct ScancodeRow {
     SDL_Scancode scancode;
@@ -104,6 +109,7 @@ struct WindowPlatform::State {
     bool present_needed = true;
     bool closed = false;
     std::deque<KeyValue> pending;
+    Instant last_pump{};
 
     ~State();
     bool Start(std::string& error);
@@ -134,8 +140,26 @@ WindowPlatform::State::~State() {
 bool WindowPlatform::State::Start(std::string& error) {
     // The game's flow must never wait for the display's refresh.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // Without a display SDL would fall back to drawing nowhere; a game nobody sees is no use.
+    const bool driver_chosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!driver_chosen && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+        error = kNoDisplay;
+        return false;
+    }
+    // Only the kind of display that is named is tried, so a failure gives one clear message.
+    if (!driver_chosen && !SDL_getenv("WAYLAND_DISPLAY"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (!driver_chosen && !SDL_getenv("DISPLAY"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
+        const char* display = SDL_getenv("DISPLAY") ? SDL_getenv("DISPLAY") : "";
+        error = std::string("cannot open a window on the display \"") + display +
+                "\": " + SDL_GetError();
+        return false;
+    }
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    if (!driver_chosen && (driver == "offscreen" || driver == "dummy")) {
+        error = kNoDisplay;
         return false;
     }
     SDL_Rect usable{0, 0, DisplayWidthPx(ScreenMode::Text), DisplayHeightPx(ScreenMode::Text)};
@@ -358,7 +382,6 @@ void WindowPlatform::SleepUntil(Instant deadline) {
 void WindowPlatform::WaitForInput(Instant deadline) {
     State& s = *state_;
     for (;;) {
-        s.PumpEvents();
         s.EndIfClosed();
         if (!s.pending.empty())
             return;
@@ -368,15 +391,20 @@ void WindowPlatform::WaitForInput(Instant deadline) {
             return;
         const Instant wait = s.NextWake(deadline) - now;
         const auto wait_ms = (wait + milliseconds(1) - Instant{1}) / milliseconds(1);
+        // The event wait looks at the display's queue first, so a key already there ends it.
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms)))
+        const bool got = SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms)) != 0;
+        s.last_pump = MonotonicNow();
+        if (got)
             s.HandleEvent(event);
     }
 }
 
 void WindowPlatform::CollectKeys(KeyQueue& queue) {
     State& s = *state_;
-    s.PumpEvents();
+    // The game polls in tight loops; looking at the display more often than this gains nothing.
+    if (MonotonicNow() - s.last_pump >= kPumpInterval)
+        s.PumpEvents();
     s.EndIfClosed();
     while (!s.pending.empty()) {
         queue.Push(std::move(s.pending.front()));
