@@ -70,6 +70,8 @@ public:
     void Show() { platform_.Show(screen_); }
 
 private:
+    friend class NumberEntry;  // the number entry's session, in number_entry.cpp
+
     // The printing rules, shared by both screens.
     void PutByte(std::uint8_t byte);
     void PrintBytes(std::string_view bytes);  // byte by byte, without the fit rule

@@ -11,12 +11,17 @@
 #include "console/platform.h"
 
 class ScriptedPlatform final : public Platform {
-public:
-    // Thrown when the game waits for a key and the script has nothing more to give.
+  public:
+    // Thrown when the game waits for a key and the script has nothing more to give: the
+    // scripted session is over.
     struct ScriptUsedUp {};
 
     // The virtual clock starts at Instant{0}, at the given local time of day.
     explicit ScriptedPlatform(double start_time_of_day_s = 12 * 60 * 60);
+
+    // Thrown when the game polls for keys a million times in a row without ever waiting or
+    // sleeping: in virtual time such a loop would never end.
+    struct Stuck {};
 
     // Script entries are taken in the order they were added.
     // A key that arrives at virtual time t.
@@ -31,6 +36,8 @@ public:
     // Lets virtual time pass, as slow work would.
     void Advance(Instant duration) { now_ += duration; }
 
+    // Script entries not yet taken.
+    std::size_t entries_left() const { return script_.size() - next_; }
     int bells() const { return bells_; }
     int shows() const { return shows_; }
 
@@ -42,7 +49,7 @@ public:
     void Show(const Screen& screen) override;
     void Bell() override { ++bells_; }
 
-private:
+  private:
     struct TimedKey {
         Instant at;
         KeyValue key;
@@ -61,6 +68,7 @@ private:
     std::size_t next_ = 0;
     std::vector<KeyValue> arrived_;
     const Screen* last_shown_ = nullptr;
+    int collects_without_wait_ = 0;
     int bells_ = 0;
     int shows_ = 0;
 };

@@ -8,7 +8,7 @@
 #include "console/platform.h"
 
 class TerminalPlatform final : public Platform {
-public:
+  public:
     // Takes over the terminal on standard input and output. Gives nullptr and a one-line reason
     // when they are not a terminal or cannot be set up.
     static std::unique_ptr<TerminalPlatform> Open(std::string& error);
@@ -28,8 +28,15 @@ public:
     void Show(const Screen& screen) override;
     void Bell() override;
 
-private:
+  private:
     TerminalPlatform();
+    // Acts on what the signal handlers noted: a resize, a return from a stop.
+    void TakeNotice();
+    // Writes bytes whole, with the termination signals held off meanwhile.
+    void WriteOut(const std::string& bytes);
+    // The terminal is gone: restores what it can and ends the program with status 1.
+    [[noreturn]] void TerminalLost();
+
     struct State;
     std::unique_ptr<State> state_;
 };

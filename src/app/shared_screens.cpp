@@ -1,0 +1,138 @@
+// The intro, title, quit question and victory message that both matches show. Each takes the
+// variant of the match: the classic one runs on the 25-row text screen, the duel one on the
+// 30-row grid of the graphics screen, and the two differ only in the few places marked below.
+#include "app/shared_screens.h"
+
+#include <array>
+#include <string>
+
+#include "app/wait_seconds.h"
+#include "console/console.h"
+#include "console/rounding.h"
+
+namespace {
+
+const std::string kTitle = "DAXO !!!";
+const std::string kLastTitle = "DAXO !";
+const std::string kQuitQuestion = "Wirklich beenden [J|N]";
+const std::string kVictoryMessage = "GEWONNEN !!!";
+
+// The title word in block letters: '#' is a full block, '_' a lower half block. Row 6 starts one
+// column further left, with the foot of the D.
+constexpr std::array<const char*, 6> kLogoRows = {
+    "                      ####_  _#_  #   # _###_",
+    "                      #   # #   #  # #  #   #",
+    "                      #   # #   #   #   #   #",
+    "                      #   # #####   #   #   #",
+    "                      #   # #   #  # #  #   #",
+    "                     _####  #   # #   #  ###",
+};
+
+constexpr int kScrolledLines = 30;
+constexpr int kDemoRow = 12;
+constexpr int kLabelRow = 10;
+constexpr int kKeeperColumn = 10;
+
+std::string LogoRow(const char* pattern) {
+    std::string row = pattern;
+    for (char& c : row) {
+        if (c == '#')
+            c = static_cast<char>(219);
+        if (c == '_')
+            c = static_cast<char>(220);
+    }
+    return row;
+}
+
+// The dialogs stand just above the bottom row of the screen.
+int DialogRow(Variant variant) {
+    return variant == Variant::Classic ? 23 : 24;
+}
+
+// The demo shot: a striker shoots at a keeper one step short of him, the ball erased at once.
+void DemoShot(Console& con, Variant variant) {
+    con.SetForeground(1);
+    con.MoveCursor(kDemoRow, 1);
+    con.PrintText(Chr(2), LineEnd::Yes);
+    con.SetForeground(6);
+    con.MoveCursor(kDemoRow, kKeeperColumn);
+    con.PrintText(Chr(1), LineEnd::Yes);
+    con.SetForeground(4);
+    con.MoveCursor(kLabelRow, 1);
+    con.PrintText(variant == Variant::Classic ? "Treffer: 1" : "Tore: 1 - 4", LineEnd::Yes);
+    con.SetForeground(7);
+    for (int column = 2; column < kKeeperColumn; ++column) {
+        con.MoveCursor(kDemoRow, column);
+        con.PrintText("o", LineEnd::Yes);
+        con.PauseNote("p32");
+        con.MoveCursor(kDemoRow, column);
+        con.PrintText(" ", LineEnd::Yes);
+    }
+}
+
+}  // namespace
+
+void TitleLine(Console& con, int colour) {
+    con.SetForeground(colour);
+    con.PrintText(std::string(CentreColumn(static_cast<int>(kTitle.size())), ' '), LineEnd::No);
+    con.PrintText(kTitle, LineEnd::Yes);
+}
+
+void LogoIntro(Console& con, Variant variant) {
+    con.SetForeground(4);
+    // The duel's graphics screen has just been entered and is blank already.
+    if (variant == Variant::Classic)
+        con.ClearScreen();
+    for (const char* pattern : kLogoRows)
+        con.PrintText(LogoRow(pattern), LineEnd::Yes);
+
+    // Empty lines scroll the logo up and off the screen, one pause per line.
+    const char* scroll_note = variant == Variant::Classic ? "p32" : "P32";
+    for (int line = 0; line < kScrolledLines; ++line) {
+        con.PrintText("", LineEnd::Yes);
+        con.PauseNote(scroll_note);
+    }
+
+    DemoShot(con, variant);
+    WaitSeconds(con, 2);
+    // The duel throws away whatever was typed while the intro played; the classic match keeps it.
+    if (variant == Variant::Duel) {
+        while (!con.PollKey().empty()) {
+        }
+    }
+    con.ClearScreen();
+}
+
+void QuitDialog(Console& con, Variant variant) {
+    const int row = DialogRow(variant);
+    con.SetForeground(7);
+    con.MoveCursor(row);
+    con.PrintText(kQuitQuestion, LineEnd::Yes);
+    for (;;) {
+        const KeyValue answer = con.PollKey();
+        if (UpperCase(answer) == "J") {
+            if (variant == Variant::Classic) {
+                con.ClearScreen();
+            } else {
+                con.SwitchToText();
+            }
+            con.SetForeground(30);
+            con.MoveCursor(1, CentreColumn(static_cast<int>(kLastTitle.size())));
+            con.PrintText(kLastTitle, LineEnd::Yes);
+            con.SetForeground(7);
+            con.MoveCursor(3);
+            con.EndProgram();
+        }
+        if (UpperCase(answer) == "N") {
+            con.MoveCursor(row);
+            con.PrintText(std::string(kColumns, ' '), LineEnd::Yes);
+            return;
+        }
+    }
+}
+
+void VictoryEnd(Console& con, Variant variant) {
+    con.MoveCursor(DialogRow(variant));
+    con.PrintText(kVictoryMessage, LineEnd::Yes);
+    con.EndProgram();
+}

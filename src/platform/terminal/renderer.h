@@ -1,0 +1,111 @@
+// The terminal renderer: from the console's screen to the bytes that make a terminal show it.
+//
+// The renderer remembers what the terminal shows, cell by cell, and each frame writes only the
+// cells that differ from it. The screen's change stamps name the candidates, so a frame with
+// nothing new costs almost nothing and writes nothing at all. Every run of changed cells starts
+// with an absolute cursor position, and after a glyph whose width terminals disagree on the
+// position is given again, so one odd glyph cannot shift the rest of its row. A frame is one
+// string, meant for one write, inside synchronized output so that the terminal never shows half
+// of it.
+//
+// It is pure: no I/O. The platform gives it the terminal's size and writes what it returns.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/screen.h"
+#include "platform/terminal/graphics_cells.h"
+
+enum class ColourDepth { Ansi16, TrueColour };
+
+// 24-bit colour where the terminal announces it in COLORTERM (null when unset), else 16 colours.
+ColourDepth ColourDepthOf(const char* colorterm);
+
+struct TerminalSize {
+    int rows = 0;  // 0 when the terminal does not say
+    int columns = 0;
+    friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
+};
+
+// How the graphics screen's cells look in a terminal; the platform passes
+// PictureOfGraphicsCell, tests may pass their own.
+using GraphicsCellPicture = CellPicture (*)(const Screen& screen, int row, int column);
+
+// What one terminal cell shows: a glyph of one code point in UTF-8, its colours, blinking.
+struct ShownCell {
+    std::array<char, 4> glyph{};
+    std::uint8_t glyph_bytes = 0;  // 0: not known
+    Rgb6 foreground;
+    Rgb6 background;
+    bool blink = false;
+    std::string_view Glyph() const { return {glyph.data(), glyph_bytes}; }
+    friend bool operator==(const ShownCell&, const ShownCell&) = default;
+};
+
+// The SGR parameters that select a colour, e.g. "38;2;170;85;0" or "33" (no CSI, no "m").
+std::string ForegroundParameters(Rgb6 colour, ColourDepth depth);
+std::string BackgroundParameters(Rgb6 colour, ColourDepth depth);
+
+// The nearest of the 16 standard PC colours (0-15).
+int NearestStandardColour(Rgb6 colour);
+
+// True for glyphs that some terminals draw two cells wide (emoji-like symbols and the like).
+bool WidthIsUncertain(std::string_view glyph_utf8);
+
+class Renderer {
+  public:
+    Renderer(ColourDepth depth, GraphicsCellPicture graphics_picture)
+        : depth_(depth), graphics_picture_(graphics_picture) {}
+
+    // The bytes that bring the terminal up to date with the screen; empty when it already is.
+    // A terminal smaller than the screen gets a short message instead, and the full picture
+    // once it is large enough.
+    std::string Frame(const Screen& screen, TerminalSize size);
+
+    // The terminal may have been changed behind our back (resized, or used by the shell while
+    // the game was stopped): the next frame clears it and draws everything.
+    void Invalidate() {
+        valid_ = false;
+        message_shown_ = false;
+    }
+
+    // The bytes that give the terminal back: synchronized output ended, colours reset, the
+    // cursor where the console's cursor stands, in its normal shape, visible, autowrap on.
+    std::string Finish() const;
+
+  private:
+    ShownCell PictureAt(const Screen& screen, int row, int column) const;
+    std::string TooSmallFrame(const Screen& screen, TerminalSize size);
+    void DrawCell(std::string& out, int row, int column, const ShownCell& cell);
+    void SetColours(std::string& out, const ShownCell& cell);
+    void PlaceCursor(std::string& out, const Screen& screen, bool cells_drawn);
+
+    ColourDepth depth_;
+    GraphicsCellPicture graphics_picture_;
+
+    bool valid_ = false;  // shown_ is what the terminal shows
+    ScreenMode shown_mode_ = ScreenMode::Text;
+    std::uint64_t seen_count_ = 0;  // the screen's change count at the last frame
+    std::array<ShownCell, kColumns * kMaxRows> shown_{};
+
+    // The terminal's state as the frames left it.
+    bool colours_known_ = false;
+    ShownCell colours_;  // the colours and blinking in force
+    int next_row_ = 0;   // where the next glyph lands without a cursor move; 0 when not known
+    int next_column_ = 0;
+    bool cursor_shown_ = false;
+    bool cursor_shape_known_ = false;
+    CursorShape cursor_shape_ = CursorShape::Underline;
+    CursorState console_cursor_;
+    enum class Showing { Nothing, Picture, Message };
+    Showing showing_ = Showing::Nothing;
+
+    // The message of a terminal too small for the screen; shown and up to date.
+    bool message_shown_ = false;
+    TerminalSize message_size_;
+    ScreenMode message_mode_ = ScreenMode::Text;
+    int message_rows_ = 0;
+};

@@ -1,0 +1,146 @@
+# Runs a program in a real terminal, a detached tmux session of a chosen size, and looks at it.
+# Sourced by the end-to-end test scripts (bash). Every session has its own tmux server, so tests
+# can run in parallel and never touch a tmux the user has open.
+#
+#   source "$(dirname "$0")/tmux_helper.sh"
+#   tmux_require                    # exits 77 (CTest: skipped) when tmux is not installed
+#   tmux_start 80 25 build/daxo     # the command in a fresh 80 x 25 terminal
+#   tmux_wait_for 'DAXO !!!'        # polls the screen until the text shows, or fails
+#   tmux_send Escape                # tmux key names: Enter Escape Up F1 C-c ...
+#   tmux_send_text 'j'              # literal text
+#   tmux_wait_exit                  # waits for the command to end; sets TMUX_STATUS
+#   tmux_capture                    # the screen as text, one line per row
+#   tmux_capture -e                 # the same with the colours as SGR sequences
+#   tmux_row 7                      # one row of the screen as text
+#   tmux_cursor                     # "row column" of the cursor, from 1
+#   tmux_pane_format '#{cursor_flag}'  # any tmux format of the pane
+#
+# Around the command the pane records the terminal settings (stty -g) before and after, in
+# $TMUX_DIR/stty_before and $TMUX_DIR/stty_after, the command's process id in $TMUX_DIR/pid and
+# its exit status in $TMUX_DIR/status. After the command the pane prints "PROMPT$ " where its
+# cursor was left, as a shell would, and waits. The session ends when the script exits.
+#
+# Timeouts are generous (TMUX_TIMEOUT_S, default 30 s): waits poll, so a fast machine is not
+# slowed down and a loaded one does not fail.
+
+# A tmux around the tests (a developer's own) must not be mistaken for ours.
+unset TMUX
+TMUX_TIMEOUT_S=${TMUX_TIMEOUT_S:-30}
+TMUX_DIR=""
+TMUX_SOCKET=""
+TMUX_STATUS=""
+
+tmux_require() {
+    if ! command -v tmux >/dev/null 2>&1; then
+        echo "tmux is not installed: skipped" >&2
+        exit 77
+    fi
+}
+
+# tmux on this test's own server.
+tmux_cmd() {
+    tmux -L "$TMUX_SOCKET" -f /dev/null "$@"
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [[ -n $TMUX_SOCKET ]]; then
+        echo "--- the screen:" >&2
+        tmux_capture >&2 || true
+        echo "---" >&2
+    fi
+    exit 1
+}
+
+tmux_stop() {
+    if [[ -n $TMUX_SOCKET ]]; then
+        tmux_cmd kill-server >/dev/null 2>&1 || true
+        TMUX_SOCKET=""
+    fi
+    if [[ -n $TMUX_DIR ]]; then
+        rm -rf "$TMUX_DIR"
+        TMUX_DIR=""
+    fi
+}
+
+# tmux_start COLUMNS ROWS COMMAND [ARGUMENTS...]
+tmux_start() {
+    local columns=$1 rows=$2
+    shift 2
+    TMUX_DIR=$(mktemp -d "${TMPDIR:-/tmp}/daxo-e2e.XXXXXX")
+    TMUX_SOCKET="daxo-e2e-$$-${RANDOM}"
+    trap tmux_stop EXIT
+    local pane_script="$TMUX_DIR/pane.sh"
+    cat >"$pane_script" <<'EOF'
+dir=$1
+shift
+stty -g >"$dir/stty_before"
+# The shell's own report of a command killed by a signal ("Terminated") stays off the screen;
+# the command's standard error goes to the terminal as usual.
+exec 3>&2 2>/dev/null
+sh -c 'exec 2>&3 3>&-; echo $$ >"$0"; exec "$@"' "$dir/pid" "$@"
+status=$?
+stty -g >"$dir/stty_after"
+echo "$status" >"$dir/status.new"
+mv "$dir/status.new" "$dir/status"
+printf 'PROMPT$ '
+exec sleep 100000
+EOF
+    local quoted="" word
+    for word in sh "$pane_script" "$TMUX_DIR" "$@"; do quoted+=" $(printf '%q' "$word")"; done
+    tmux_cmd new-session -d -s main -x "$columns" -y "$rows" "$quoted" ||
+        fail "tmux could not start"
+    tmux_cmd set-option -t main status off >/dev/null
+    tmux_wait_file pid || fail "the command did not start"
+}
+
+tmux_wait_file() {
+    local name=$1 deadline=$((SECONDS + TMUX_TIMEOUT_S))
+    while [[ ! -s $TMUX_DIR/$name ]]; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.05
+    done
+}
+
+tmux_pid() { cat "$TMUX_DIR/pid"; }
+
+tmux_capture() { tmux_cmd capture-pane -p -t main "$@"; }
+
+tmux_row() { tmux_capture | sed -n "${1}p"; }
+
+tmux_send() { tmux_cmd send-keys -t main "$@"; }
+
+tmux_send_text() { tmux_cmd send-keys -t main -l "$1"; }
+
+tmux_pane_format() { tmux_cmd display-message -p -t main "$1"; }
+
+tmux_cursor() {
+    local y x
+    read -r y x < <(tmux_pane_format '#{cursor_y} #{cursor_x}')
+    echo "$((y + 1)) $((x + 1))"
+}
+
+tmux_resize() { tmux_cmd resize-window -t main -x "$1" -y "$2"; }
+
+# tmux_wait_for TEXT: polls until the screen holds the text (fixed string). Fails at once when
+# the command has ended and the pane is done without it.
+tmux_wait_for() {
+    local text=$1 deadline=$((SECONDS + TMUX_TIMEOUT_S)) screen
+    while true; do
+        screen=$(tmux_capture)
+        [[ $screen == *"$text"* ]] && return 0
+        if [[ -s $TMUX_DIR/status && $screen == *'PROMPT$'* ]]; then
+            fail "the command ended (status $(cat "$TMUX_DIR/status")) without showing: $text"
+        fi
+        ((SECONDS < deadline)) || fail "timed out waiting for: $text"
+        sleep 0.05
+    done
+}
+
+# tmux_wait_exit: waits until the command has ended, then sets TMUX_STATUS.
+tmux_wait_exit() {
+    tmux_wait_file status || fail "the command did not end"
+    TMUX_STATUS=$(cat "$TMUX_DIR/status")
+    # The prompt is printed right after the status; wait for it so captures see it.
+    tmux_wait_for 'PROMPT$'
+}

@@ -1,0 +1,515 @@
+// The terminal renderer, checked by playing its frames into a small terminal model and comparing
+// what that terminal then shows with the screen.
+#include "platform/terminal/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/cp437.h"
+
+namespace {
+
+// What a cell of the model terminal shows; colours as the SGR parameters that set them.
+struct VtCell {
+    std::string glyph = "?";
+    std::string foreground;
+    std::string background;
+    bool blink = false;
+    friend bool operator==(const VtCell&, const VtCell&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const VtCell& cell) {
+    return out << '"' << cell.glyph << "\" fg " << cell.foreground << " bg " << cell.background
+               << (cell.blink ? " blink" : "");
+}
+
+// A terminal that understands what the renderer may send and flags everything else. Glyphs of
+// uncertain width are taken as two cells wide, the worst a real terminal may do, so a frame
+// that forgets to re-position after one shows up as a wrong picture.
+class ModelTerminal {
+  public:
+    static constexpr int kRows = 40;
+    static constexpr int kColumns = 100;
+
+    ModelTerminal() : cells_(kRows * kColumns) {}
+
+    void Apply(std::string_view bytes) {
+        for (std::size_t i = 0; i < bytes.size();) {
+            const auto byte = static_cast<unsigned char>(bytes[i]);
+            if (byte == 0x1B) {
+                i = Sequence(bytes, i);
+            } else if (byte == 0x07) {
+                ++bells;
+                ++i;
+            } else if (byte < 0x20 || byte == 0x7F) {
+                ADD_FAILURE() << "raw control byte " << int{byte};
+                ++i;
+            } else {
+                i = Glyph(bytes, i);
+            }
+        }
+    }
+
+    const VtCell& at(int row, int column) const {
+        return cells_[(row - 1) * kColumns + (column - 1)];
+    }
+
+    int row = 1;
+    int column = 1;
+    bool cursor_visible = true;
+    bool autowrap = true;
+    int cursor_shape = 0;
+    int synchronized = 0;  // 1 while a frame is open
+    int glyphs_written = 0;
+    int clears = 0;
+    int bells = 0;
+
+  private:
+    std::size_t Sequence(std::string_view bytes, std::size_t i) {
+        EXPECT_LT(i + 1, bytes.size());
+        EXPECT_EQ(bytes[i + 1], '[') << "only CSI sequences are expected";
+        std::size_t j = i + 2;
+        const bool is_private = j < bytes.size() && bytes[j] == '?';
+        if (is_private)
+            ++j;
+        std::string parameters;
+        while (j < bytes.size() && ((bytes[j] >= '0' && bytes[j] <= '9') || bytes[j] == ';')) {
+            parameters += bytes[j++];
+        }
+        const bool space = j < bytes.size() && bytes[j] == ' ';
+        if (space)
+            ++j;
+        EXPECT_LT(j, bytes.size()) << "a sequence cut short";
+        if (j >= bytes.size())
+            return j;
+        Act(bytes[j], parameters, is_private, space);
+        return j + 1;
+    }
+
+    static std::vector<int> Numbers(const std::string& parameters) {
+        std::vector<int> numbers(1, 0);
+        for (char c : parameters) {
+            if (c == ';') {
+                numbers.push_back(0);
+            } else {
+                numbers.back() = numbers.back() * 10 + (c - '0');
+            }
+        }
+        return numbers;
+    }
+
+    void Act(char final_byte, const std::string& parameters, bool is_private, bool space) {
+        const std::vector<int> n = Numbers(parameters);
+        if (space) {
+            ASSERT_EQ(final_byte, 'q');
+            cursor_shape = n[0];
+        } else if (is_private) {
+            const bool on = final_byte == 'h';
+            ASSERT_TRUE(on || final_byte == 'l');
+            if (n[0] == 25)
+                cursor_visible = on;
+            if (n[0] == 7)
+                autowrap = on;
+            if (n[0] == 2026)
+                synchronized += on ? 1 : -1;
+        } else if (final_byte == 'H') {
+            row = std::max(n[0], 1);
+            column = n.size() > 1 ? std::max(n[1], 1) : 1;
+        } else if (final_byte == 'J') {
+            ASSERT_EQ(n[0], 2);
+            for (VtCell& cell : cells_)
+                cell = VtCell{" ", "", "", false};
+            ++clears;
+        } else if (final_byte == 'm') {
+            Sgr(n);
+        } else {
+            ADD_FAILURE() << "unexpected sequence ending in " << final_byte;
+        }
+    }
+
+    void Sgr(const std::vector<int>& n) {
+        for (std::size_t k = 0; k < n.size(); ++k) {
+            const int p = n[k];
+            if (p == 0) {
+                pen_ = VtCell{"", "", "", false};
+            } else if (p == 5 || p == 25) {
+                pen_.blink = p == 5;
+            } else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97)) {
+                pen_.foreground = std::to_string(p);
+            } else if ((p >= 40 && p <= 47) || (p >= 100 && p <= 107)) {
+                pen_.background = std::to_string(p);
+            } else if ((p == 38 || p == 48) && k + 4 < n.size() && n[k + 1] == 2) {
+                const std::string colour = std::to_string(p) + ";2;" + std::to_string(n[k + 2]) +
+                                           ";" + std::to_string(n[k + 3]) + ";" +
+                                           std::to_string(n[k + 4]);
+                (p == 38 ? pen_.foreground : pen_.background) = colour;
+                k += 4;
+            } else {
+                ADD_FAILURE() << "unexpected SGR parameter " << p;
+            }
+        }
+    }
+
+    std::size_t Glyph(std::string_view bytes, std::size_t i) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        const std::string glyph(bytes.substr(i, length));
+        EXPECT_FALSE(autowrap) << "drawing with autowrap on";
+        if (row >= 1 && row <= kRows && column >= 1 && column <= kColumns) {
+            VtCell& cell = cells_[(row - 1) * kColumns + (column - 1)];
+            cell = pen_;
+            cell.glyph = glyph;
+        }
+        ++glyphs_written;
+        column = std::min(column + (WidthIsUncertain(glyph) ? 2 : 1), kColumns);
+        return i + length;
+    }
+
+    std::vector<VtCell> cells_;
+    VtCell pen_{"", "", "", false};
+};
+
+VtCell Expected(const Screen& screen, int row, int column, ColourDepth depth) {
+    const Cell cell = screen.cell(row, column);
+    const Palette& palette = screen.palette();
+    return VtCell{Cp437ToUtf8(cell.character),
+                  ForegroundParameters(palette[ForegroundOf(cell.attribute)], depth),
+                  BackgroundParameters(palette[BackgroundOf(cell.attribute)], depth),
+                  BlinksOf(cell.attribute)};
+}
+
+void ExpectShows(const ModelTerminal& terminal, const Screen& screen, ColourDepth depth) {
+    for (int row = 1; row <= screen.rows(); ++row) {
+        for (int column = 1; column <= kColumns; ++column) {
+            ASSERT_EQ(terminal.at(row, column), Expected(screen, row, column, depth))
+                << "row " << row << " column " << column;
+        }
+    }
+}
+
+CellPicture NoGraphics(const Screen&, int, int) {
+    return {};
+}
+
+constexpr TerminalSize kLarge{ModelTerminal::kRows, ModelTerminal::kColumns};
+
+class RendererTest : public ::testing::TestWithParam<ColourDepth> {};
+
+TEST_P(RendererTest, FirstFrameClearsTheTerminalAndDrawsTheScreen) {
+    Screen screen;
+    screen.SetCell(1, 38, Cell{'D', TextAttribute(30, 0)});
+    Renderer renderer(GetParam(), NoGraphics);
+    ModelTerminal terminal;
+    const std::string frame = renderer.Frame(screen, kLarge);
+    EXPECT_TRUE(frame.starts_with("\x1b[?2026h"));
+    EXPECT_TRUE(frame.ends_with("\x1b[?2026l"));
+    terminal.Apply(frame);
+    EXPECT_EQ(terminal.clears, 1);
+    EXPECT_EQ(terminal.synchronized, 0);
+    EXPECT_FALSE(terminal.cursor_visible);
+    EXPECT_FALSE(terminal.autowrap);
+    ExpectShows(terminal, screen, GetParam());
+    EXPECT_EQ(terminal.at(26, 1).glyph, " ");  // below the screen: cleared, not drawn
+    EXPECT_EQ(terminal.at(1, 81).glyph, " ");
+    EXPECT_EQ(terminal.glyphs_written, kColumns * kTextScreenRows);
+}
+
+TEST_P(RendererTest, NothingChangedWritesNothing) {
+    Screen screen;
+    Renderer renderer(GetParam(), NoGraphics);
+    ASSERT_FALSE(renderer.Frame(screen, kLarge).empty());
+    EXPECT_EQ(renderer.Frame(screen, kLarge), "");
+    screen.SetCell(3, 3, screen.cell(3, 3));  // the same again
+    EXPECT_EQ(renderer.Frame(screen, kLarge), "");
+    screen.SetCell(3, 3, Cell{'x', 7});  // changed and changed back between two frames
+    screen.SetCell(3, 3, Cell{' ', 7});
+    EXPECT_EQ(renderer.Frame(screen, kLarge), "");
+    screen.SetCursor(CursorState{12, 40, false, CursorShape::Underline});  // hidden cursor moved
+    EXPECT_EQ(renderer.Frame(screen, kLarge), "");
+}
+
+TEST_P(RendererTest, WritesOnlyTheChangedCells) {
+    Screen screen;
+    Renderer renderer(GetParam(), NoGraphics);
+    ModelTerminal terminal;
+    terminal.Apply(renderer.Frame(screen, kLarge));
+    terminal.glyphs_written = 0;
+    screen.SetCell(5, 10, Cell{'A', TextAttribute(4, 0)});
+    screen.SetCell(5, 11, Cell{'B', TextAttribute(4, 0)});
+    screen.SetCell(25, 80, Cell{219, TextAttribute(14, 1)});
+    const std::string frame = renderer.Frame(screen, kLarge);
+    terminal.Apply(frame);
+    EXPECT_EQ(terminal.glyphs_written, 3);
+    EXPECT_EQ(terminal.clears, 1);
+    ExpectShows(terminal, screen, GetParam());
+    EXPECT_NE(frame.find("\x1b[5;10H"), std::string::npos);
+    EXPECT_EQ(frame.find("\x1b[5;11H"), std::string::npos);  // B follows A without a move
+    EXPECT_NE(frame.find("\x1b[25;80H"), std::string::npos);
+}
+
+TEST_P(RendererTest, RandomChangesKeepTheTerminalEqualToTheScreen) {
+    Screen screen;
+    Renderer renderer(GetParam(), NoGraphics);
+    ModelTerminal terminal;
+    terminal.Apply(renderer.Frame(screen, kLarge));
+    std::mt19937 random(2024);
+    for (int round = 0; round < 200; ++round) {
+        Screen before = screen;
+        const int changes = static_cast<int>(random() % 40);
+        for (int i = 0; i < changes; ++i) {
+            const int row = 1 + static_cast<int>(random() % kTextScreenRows);
+            const int column = 1 + static_cast<int>(random() % kColumns);
+            screen.SetCell(row, column,
+                           Cell{static_cast<std::uint8_t>(random() % 256),
+                                static_cast<std::uint8_t>(random() % 256)});
+        }
+        // Bytes 0 and 32 look the same, so changing one into the other writes nothing.
+        int differing = 0;
+        for (int row = 1; row <= kTextScreenRows; ++row) {
+            for (int column = 1; column <= kColumns; ++column) {
+                differing += !(Expected(before, row, column, GetParam()) ==
+                               Expected(screen, row, column, GetParam()));
+            }
+        }
+        terminal.glyphs_written = 0;
+        terminal.Apply(renderer.Frame(screen, kLarge));
+        ASSERT_EQ(terminal.glyphs_written, differing) << "round " << round;
+        ExpectShows(terminal, screen, GetParam());
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST_P(RendererTest, EveryCodePageByteIsShownAsItsGlyph) {
+    Screen screen;
+    for (int code = 0; code < 256; ++code) {
+        screen.SetCell(1 + code / kColumns, 1 + code % kColumns,
+                       Cell{static_cast<std::uint8_t>(code), 7});
+    }
+    Renderer renderer(GetParam(), NoGraphics);
+    ModelTerminal terminal;
+    terminal.Apply(renderer.Frame(screen, kLarge));  // flags any raw control byte
+    ExpectShows(terminal, screen, GetParam());
+    EXPECT_EQ(terminal.at(1, 2).glyph, "\u263A");
+    EXPECT_EQ(terminal.at(1, 1).glyph, " ");
+}
+
+TEST_P(RendererTest, RepositionsAfterAGlyphOfUncertainWidth) {
+    Screen screen;
+    Renderer renderer(GetParam(), NoGraphics);
+    renderer.Frame(screen, kLarge);
+    screen.SetCell(5, 10, Cell{1, 7});  // the smiley
+    screen.SetCell(5, 11, Cell{'A', 7});
+    screen.SetCell(5, 12, Cell{176, 7});  // a shade: one cell everywhere
+    screen.SetCell(5, 13, Cell{'B', 7});
+    const std::string frame = renderer.Frame(screen, kLarge);
+    EXPECT_NE(frame.find("\u263A\x1b[5;11HA\u2591B"), std::string::npos) << frame;
+}
+
+TEST_P(RendererTest, ShowsTheCursorOnlyWhenTheConsoleShowsIt) {
+    Screen screen;
+    Renderer renderer(GetParam(), NoGraphics);
+    ModelTerminal terminal;
+    terminal.Apply(renderer.Frame(screen, kLarge));
+    EXPECT_FALSE(terminal.cursor_visible);
+
+    screen.SetCursor(CursorState{3, 81, true, CursorShape::Underline});
+    terminal.Apply(renderer.Frame(screen, kLarge));
+    EXPECT_TRUE(terminal.cursor_visible);
+    EXPECT_EQ(terminal.cursor_shape, 4);
+    EXPECT_EQ(terminal.row, 3);
+    EXPECT_EQ(terminal.column, 80);  // the pending-wrap column shows on the last one
+
+    screen.SetCell(10, 10, Cell{'x', 7});
+    screen.SetCursor(CursorState{3, 5, true, CursorShape::Block});
+    terminal.Apply(renderer.Frame(screen, kLarge));
+    EXPECT_TRUE(terminal.cursor_visible);
+    EXPECT_EQ(terminal.cursor_shape, 2);
+    EXPECT_EQ(terminal.row, 3);
+    EXPECT_EQ(terminal.column, 5);
+
+    screen.SetCursor(CursorState{3, 5, false, CursorShape::Block});
+    terminal.Apply(renderer.Frame(screen, kLarge));
+    EXPECT_FALSE(terminal.cursor_visible);
+    EXPECT_EQ(terminal.synchronized, 0);
+}
+
+TEST_P(RendererTest, FinishGivesTheTerminalBackAtTheConsoleCursor) {
+    Screen screen;
+    screen.SetCell(1, 1, Cell{'x', TextAttribute(30, 0)});
+    screen.SetCursor(CursorState{7, 1, false, CursorShape::Underline});
+    Renderer renderer(GetParam(), NoGraphics);
+    ModelTerminal terminal;
+    terminal.Apply(renderer.Frame(screen, kLarge));
+    terminal.Apply(renderer.Finish());
+    EXPECT_EQ(terminal.row, 7);
+    EXPECT_EQ(terminal.column, 1);
+    EXPECT_TRUE(terminal.cursor_visible);
+    EXPECT_TRUE(terminal.autowrap);
+    EXPECT_EQ(terminal.cursor_shape, 0);
+    EXPECT_EQ(terminal.synchronized, -1);  // ended even if a frame was cut off before it
+    EXPECT_NE(renderer.Finish().find("\x1b[0m"), std::string::npos);
+    EXPECT_EQ(terminal.at(1, 1).glyph, "x");  // the picture stays
+}
+
+TEST_P(RendererTest, ATerminalTooSmallGetsAMessageAndLaterTheWholePicture) {
+    Screen screen;
+    screen.SetCell(2, 2, Cell{'m', 7});
+    Renderer renderer(GetParam(), NoGraphics);
+    ModelTerminal terminal;
+    const std::string message = renderer.Frame(screen, TerminalSize{24, 80});
+    terminal.Apply(message);
+    EXPECT_NE(message.find("Das Terminal ist zu klein."), std::string::npos);
+    EXPECT_NE(message.find("80 x 25"), std::string::npos);
+    EXPECT_NE(message.find("es hat 80 x 24."), std::string::npos);
+    EXPECT_EQ(renderer.Frame(screen, TerminalSize{24, 80}), "");
+    const std::string narrower = renderer.Frame(screen, TerminalSize{25, 79});
+    EXPECT_NE(narrower.find("es hat 79 x 25."), std::string::npos);  // the message follows
+    terminal.Apply(narrower);
+
+    terminal.Apply(renderer.Frame(screen, TerminalSize{25, 80}));
+    EXPECT_EQ(terminal.clears, 3);
+    ExpectShows(terminal, screen, GetParam());
+    EXPECT_EQ(renderer.Frame(screen, TerminalSize{25, 80}), "");
+}
+
+TEST_P(RendererTest, InvalidateRedrawsEverything) {
+    Screen screen;
+    Renderer renderer(GetParam(), NoGraphics);
+    ModelTerminal terminal;
+    terminal.Apply(renderer.Frame(screen, kLarge));
+    renderer.Invalidate();
+    terminal.glyphs_written = 0;
+    terminal.Apply(renderer.Frame(screen, kLarge));
+    EXPECT_EQ(terminal.clears, 2);
+    EXPECT_EQ(terminal.glyphs_written, kColumns * kTextScreenRows);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDepths, RendererTest,
+                         ::testing::Values(ColourDepth::Ansi16, ColourDepth::TrueColour),
+                         [](const auto& info) {
+                             return info.param == ColourDepth::Ansi16 ? "Ansi16" : "TrueColour";
+                         });
+
+TEST(RendererColours, SixteenColoursInTheTerminalsOrder) {
+    struct Row {
+        int pc;
+        const char* foreground;
+        const char* background;
+    };
+    // clang-format off
+    const Row kRows[] = {
+        { 0, "30",  "40"}, { 1, "34",  "44"}, { 2, "32",  "42"}, { 3, "36",  "46"},
+        { 4, "31",  "41"}, { 5, "35",  "45"}, { 6, "33",  "43"}, { 7, "37",  "47"},
+        { 8, "90", "100"}, { 9, "94", "104"}, {10, "92", "102"}, {11, "96", "106"},
+        {12, "91", "101"}, {13, "95", "105"}, {14, "93", "103"}, {15, "97", "107"},
+    };
+    // clang-format on
+    for (const Row& row : kRows) {
+        const Rgb6 colour = StandardPalette()[row.pc];
+        EXPECT_EQ(ForegroundParameters(colour, ColourDepth::Ansi16), row.foreground) << row.pc;
+        EXPECT_EQ(BackgroundParameters(colour, ColourDepth::Ansi16), row.background) << row.pc;
+    }
+}
+
+TEST(RendererColours, TrueColourIsThePaletteScaledToEightBits) {
+    EXPECT_EQ(ForegroundParameters(StandardPalette()[6], ColourDepth::TrueColour), "38;2;170;85;0");
+    EXPECT_EQ(ForegroundParameters(StandardPalette()[15], ColourDepth::TrueColour),
+              "38;2;255;255;255");
+    EXPECT_EQ(BackgroundParameters(StandardPalette()[1], ColourDepth::TrueColour), "48;2;0;0;170");
+}
+
+TEST(RendererColours, NearestColourOfAnyPaletteValue) {
+    EXPECT_EQ(NearestStandardColour(Rgb6{0, 0, 0}), 0);
+    EXPECT_EQ(NearestStandardColour(Rgb6{0, 40, 2}), 2);
+    EXPECT_EQ(NearestStandardColour(Rgb6{60, 60, 10}), 14);
+    EXPECT_EQ(NearestStandardColour(Rgb6{63, 63, 63}), 15);
+}
+
+TEST(RendererColours, DepthFromColorterm) {
+    EXPECT_EQ(ColourDepthOf("truecolor"), ColourDepth::TrueColour);
+    EXPECT_EQ(ColourDepthOf("24bit"), ColourDepth::TrueColour);
+    EXPECT_EQ(ColourDepthOf(nullptr), ColourDepth::Ansi16);
+    EXPECT_EQ(ColourDepthOf(""), ColourDepth::Ansi16);
+    EXPECT_EQ(ColourDepthOf("256color"), ColourDepth::Ansi16);
+}
+
+TEST(RendererColours, BlinkingIsSgr5) {
+    Screen screen;
+    screen.SetCell(1, 38, Cell{'D', TextAttribute(30, 0)});
+    Renderer renderer(ColourDepth::Ansi16, NoGraphics);
+    ModelTerminal terminal;
+    terminal.Apply(renderer.Frame(screen, kLarge));
+    EXPECT_TRUE(terminal.at(1, 38).blink);
+    EXPECT_EQ(terminal.at(1, 38).foreground, "93");
+    EXPECT_FALSE(terminal.at(1, 39).blink);
+}
+
+// A stand-in picture of a graphics cell: a half block in the colours of the cell's top-left
+// and bottom-left pixels.
+CellPicture HalfBlocks(const Screen& screen, int row, int column) {
+    const int x = (column - 1) * kCellWidthPx;
+    const int y = (row - 1) * kCellHeightPx;
+    return CellPicture{"\u2580", screen.palette()[screen.pixel(x, y)],
+                       screen.palette()[screen.pixel(x, y + kCellHeightPx - 1)]};
+}
+
+TEST(RendererGraphics, DrawsThePicturesOfTheGraphicsCells) {
+    Screen screen;
+    Renderer renderer(ColourDepth::TrueColour, HalfBlocks);
+    ModelTerminal terminal;
+    terminal.Apply(renderer.Frame(screen, kLarge));
+    screen.EnterGraphics();
+    terminal.glyphs_written = 0;
+    terminal.Apply(renderer.Frame(screen, kLarge));
+    EXPECT_EQ(terminal.clears, 2);
+    EXPECT_EQ(terminal.glyphs_written, kColumns * kGraphicsScreenRows);
+    EXPECT_EQ(terminal.at(30, 80).glyph, "\u2580");
+
+    // One pixel that the picture shows: one cell; one it does not show: nothing.
+    screen.SetPixel(8, 16, 4);
+    screen.SetPixel(12, 20, 4);
+    terminal.glyphs_written = 0;
+    terminal.Apply(renderer.Frame(screen, kLarge));
+    EXPECT_EQ(terminal.glyphs_written, 1);
+    EXPECT_EQ(terminal.at(2, 2).foreground, "38;2;170;0;0");
+
+    // A palette change reaches every cell, but only those in that colour are written again.
+    screen.SetPaletteEntry(4, Rgb6{0, 0, 0});
+    terminal.glyphs_written = 0;
+    terminal.Apply(renderer.Frame(screen, kLarge));
+    EXPECT_EQ(terminal.glyphs_written, 1);
+    EXPECT_EQ(terminal.at(2, 2).foreground, "38;2;0;0;0");
+
+    // Back on the text screen, the rows below it are cleared.
+    screen.EnterText();
+    terminal.Apply(renderer.Frame(screen, kLarge));
+    EXPECT_EQ(terminal.clears, 3);
+    EXPECT_EQ(terminal.at(30, 1).glyph, " ");
+    ExpectShows(terminal, screen, ColourDepth::TrueColour);
+}
+
+TEST(RendererGraphics, TheGraphicsScreenNeedsThirtyRows) {
+    Screen screen;
+    screen.EnterGraphics();
+    Renderer renderer(ColourDepth::Ansi16, HalfBlocks);
+    const std::string frame = renderer.Frame(screen, TerminalSize{25, 80});
+    EXPECT_NE(frame.find("80 x 30"), std::string::npos);
+    EXPECT_NE(renderer.Frame(screen, TerminalSize{30, 80}).find("\x1b[2J"), std::string::npos);
+}
+
+TEST(RendererGraphics, APictureNeverSendsAControlByte) {
+    Screen screen;
+    screen.EnterGraphics();
+    Renderer renderer(ColourDepth::Ansi16, [](const Screen&, int, int) {
+        return CellPicture{"\x1b", Rgb6{}, Rgb6{}};
+    });
+    ModelTerminal terminal;
+    terminal.Apply(renderer.Frame(screen, kLarge));
+    EXPECT_EQ(terminal.at(1, 1).glyph, " ");
+}
+
+}  // namespace
