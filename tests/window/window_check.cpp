@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kTolerance = 24;
+constexpr int kTolerance = 8;
 
 bool ReadPpm(const char* path, Picture& picture) {
     std::ifstream file(path, std::ios::binary);

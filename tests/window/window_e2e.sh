@@ -13,6 +13,22 @@ x_window=$2
 window_check=$3
 timeout_s=${DAXO_E2E_TIMEOUT_S:-60}
 
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+echo "no display: one line on stderr and a failure"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$daxo_window" >"$work/out" 2>"$work/err" ||
+  status=$?
+((status != 0)) || fail "daxo-window without a display ended with status 0"
+[[ $(wc -l <"$work/err") -eq 1 ]] && grep -q '^daxo-window: cannot open a window' "$work/err" ||
+  fail "daxo-window without a display said: $(cat "$work/err")"
+
 for tool in Xvfb xdotool; do
   if ! command -v "$tool" >/dev/null; then
     echo "$tool is not installed: skipped"
@@ -20,20 +36,16 @@ for tool in Xvfb xdotool; do
   fi
 done
 
-work=$(mktemp -d)
 xvfb_pid=
+keeper_pid=
 game_pid=
 cleanup() {
-  [[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null || true
+  [[ -n $game_pid ]] && { kill "$game_pid" && wait "$game_pid"; } 2>/dev/null || true
+  [[ -n $keeper_pid ]] && kill "$keeper_pid" 2>/dev/null || true
   [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
 
 # Polls a command until it succeeds; gives up after the timeout.
 poll() {
@@ -49,6 +61,8 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work
 xvfb_pid=$!
 poll test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=:$(head -1 "$work/display")
+"$x_window" full-screen-keeper &
+keeper_pid=$!
 
 window=
 find_window() { window=$(xdotool search --pid "$game_pid" --name '^DAXO$' 2>/dev/null | head -1) && [[ -n $window ]]; }

@@ -2,8 +2,12 @@
 //
 //   x_window shot WINDOW OUTPUT.ppm   writes what the window shows as a binary PPM file
 //   x_window close WINDOW             asks the window to close, as its close button does
+//   x_window full-screen-keeper       runs until killed, doing a window manager's part of full
+//                                     screen: a window asking for it is put over the whole
+//                                     screen, and back where it was when it asks to leave
 //
 // WINDOW is the X window id in decimal, as xdotool prints it. Uses the display of $DISPLAY.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -70,11 +74,44 @@ int Close(Display* display, Window window) {
     return 0;
 }
 
+// Xvfb has no window manager; this does the little of one that full screen needs.
+int KeepFullScreen(Display* display) {
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom full_screen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    const Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XWindowAttributes before{};
+    for (;;) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type != ClientMessage || event.xclient.message_type != state)
+            continue;
+        if (static_cast<Atom>(event.xclient.data.l[1]) != full_screen)
+            continue;
+        const Window window = event.xclient.window;
+        if (event.xclient.data.l[0] == 1) {
+            XGetWindowAttributes(display, window, &before);
+            XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&full_screen), 1);
+            XMoveResizeWindow(display, window, 0, 0,
+                              static_cast<unsigned>(DisplayWidth(display, 0)),
+                              static_cast<unsigned>(DisplayHeight(display, 0)));
+        } else {
+            XDeleteProperty(display, window, state);
+            XMoveResizeWindow(display, window, before.x, before.y,
+                              static_cast<unsigned>(before.width),
+                              static_cast<unsigned>(before.height));
+        }
+        XSync(display, False);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: x_window shot WINDOW OUTPUT.ppm | close WINDOW\n");
+    if (argc < 2) {
+        std::fprintf(
+            stderr, "usage: x_window shot WINDOW OUTPUT.ppm | close WINDOW | full-screen-keeper\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -82,6 +119,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "x_window: cannot open the display\n");
         return 1;
     }
+    if (std::string(argv[1]) == "full-screen-keeper")
+        return KeepFullScreen(display);
+    if (argc < 3)
+        return 2;
     const Window window = std::strtoul(argv[2], nullptr, 10);
     const std::string command = argv[1];
     int status = 2;
