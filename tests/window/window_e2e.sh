@@ -154,4 +154,6 @@ play_scene() {
   expect_exit_status_0
 }
 
+play_scene "the classic pitch: intro, win target, pitch" 1 3 Enter
+
 echo "passed"
