@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Sets up and builds the game, then runs every test: the whole suite in build/, the unit and
-# scenario tests again built with AddressSanitizer and UndefinedBehaviorSanitizer in
-# build-sanitize/, and each fuzzer for a bounded time in build-fuzz/ (clang, libFuzzer).
-# Every stage runs even when an earlier one failed; the script fails if any of them did.
+# Sets up and builds the game, then runs every test: the whole suite in build/, the whole suite
+# again built with AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize/, and each
+# fuzzer for a bounded time in build-fuzz/ (clang, libFuzzer). Every stage runs even when an
+# earlier one failed; the script fails if any of them did.
+#
+# DAXO_SANITIZE_E2E=0 leaves the end-to-end tests (label e2e: tmux, Xvfb) out of the sanitized
+# run, for a quicker check.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
@@ -16,15 +19,17 @@ stage() { printf '\n== %s\n' "$1" >&2; }
 stage "Tests ($build_dir)"
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" || failed+=(tests)
 
-# End-to-end tests (label e2e) drive the real executables in tmux and Xvfb; under the
-# sanitizers they would only be slow, so this run leaves them out.
+sanitize_filter=()
+if [[ ${DAXO_SANITIZE_E2E:-1} == 0 ]]; then
+    sanitize_filter=(--label-exclude e2e)
+fi
 stage "Tests with AddressSanitizer and UndefinedBehaviorSanitizer ($sanitize_dir)"
 cmake -S "$root" -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DDAXO_SANITIZE=ON >/dev/null
 cmake --build "$sanitize_dir" --parallel
 ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$sanitize_dir" --output-on-failure --parallel "$jobs" --label-exclude e2e ||
+    ctest --test-dir "$sanitize_dir" --output-on-failure --parallel "$jobs" "${sanitize_filter[@]}" ||
     failed+=(sanitizers)
 
 stage "Fuzzers ($fuzz_dir)"
