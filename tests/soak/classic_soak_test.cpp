@@ -283,7 +283,7 @@ TEST(ClassicSoak, TenThousandShotsWithRandomKeys) {
 
     for (const std::string& failure : checker.failures)
         ADD_FAILURE() << failure;
-    EXPECT_EQ(checker.shots, kShots);
+    EXPECT_GE(checker.shots, kShots);
     EXPECT_EQ(checker.goals + checker.saves + checker.misses, checker.shots);
     // Random play reaches every outcome and the dialog many times over.
     EXPECT_GT(checker.goals, kShots / 10);

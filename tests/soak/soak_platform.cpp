@@ -20,13 +20,20 @@ void SoakPlatform::WaitForInput(Instant deadline) {
     if (screen_ != nullptr)
         watch_(*screen_, true);
     now_ = std::max(now_, deadline);
+    if (next_typed_ < typed_first_.size() && !typed_waiting_) {
+        typed_waiting_ = true;
+    }
 }
 
 void SoakPlatform::CollectKeys(KeyQueue& queue) {
     if (finished_)
         throw Done{};
     if (next_typed_ < typed_first_.size()) {
-        queue.Push(KeyValue(1, typed_first_[next_typed_++]));
+        // Typed one by one, each when the game waits for it, so that no drain takes them.
+        if (typed_waiting_) {
+            typed_waiting_ = false;
+            queue.Push(KeyValue(1, typed_first_[next_typed_++]));
+        }
         return;
     }
     if (screen_ == nullptr || !key_arrives_(random_))

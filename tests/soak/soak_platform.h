@@ -31,7 +31,8 @@ class SoakPlatform final : public Platform {
 
     SoakPlatform(std::uint32_t seed, double key_chance, KeySource keys, ShowWatcher watch);
 
-    // Keys typed first, one per collect, before any random key: the menu choice and the entry.
+    // Keys typed first, one each time the game waits for a key, before any random key: the menu
+    // choice and the entry.
     void TypeFirst(std::string_view keys);
     // Ends the run at the next collect.
     void Finish() { finished_ = true; }
@@ -55,6 +56,7 @@ class SoakPlatform final : public Platform {
     ShowWatcher watch_;
     std::string typed_first_;
     std::size_t next_typed_ = 0;
+    bool typed_waiting_ = false;  // the next typed key arrives at the next collect
     const Screen* screen_ = nullptr;
     Instant now_{0};
     bool finished_ = false;
