@@ -10,6 +10,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   console-data          # the 8 x 16 code page 437 font of the graphics screen
   libgtest-dev          # unit and scenario tests
+  zlib1g-dev            # reading back the PNG files of the screenshot tool in its test
   libsdl2-dev           # the window platform
   tmux                  # end-to-end tests in a real terminal
   xvfb xdotool          # end-to-end tests of the window

@@ -1,0 +1,24 @@
+// daxo-window: the game in a window that looks like the PC's monitor.
+#include <cstdio>
+
+#include "app/run_program.h"
+#include "console/console.h"
+#include "platform/window/window_platform.h"
+
+int main() {
+    std::string error;
+    auto platform = WindowPlatform::Open(error);
+    if (!platform) {
+        std::fprintf(stderr, "daxo-window: %s\n", error.c_str());
+        return 1;
+    }
+    ProgramOutcome outcome;
+    {
+        Console con(*platform);
+        outcome = RunProgram(con);
+    }
+    platform.reset();
+    if (!outcome.error.empty())
+        std::fprintf(stderr, "daxo-window: %s\n", outcome.error.c_str());
+    return outcome.exit_status;
+}

@@ -1,0 +1,78 @@
+// The figures of the duel: where each player stands, how a step and its limit test change that,
+// and how a figure is drawn.
+#include <string>
+
+#include "console/console.h"
+#include "console/rounding.h"
+#include "duel/duel_state.h"
+
+namespace duel {
+
+namespace {
+
+struct FigureLook {
+    int glyph = 0;
+    int colour = 0;
+};
+
+// Player 1 is the blue dark face, player 2 the brown light one.
+constexpr FigureLook kPlayer1Look{2, 1};
+constexpr FigureLook kPlayer2Look{1, 6};
+
+const FigureLook& LookOf(Player player) {
+    return player == Player::One ? kPlayer1Look : kPlayer2Look;
+}
+
+bool PastLimit(float position, const Limit& limit) {
+    switch (limit.test) {
+        case LimitTest::EqualTo:
+            return position == limit.bound;
+        case LimitTest::Below:
+            return position < limit.bound;
+        case LimitTest::Above:
+            return position > limit.bound;
+    }
+    return false;
+}
+
+}  // namespace
+
+float& RowOf(DuelState& m, Player player) {
+    return player == Player::One ? m.Player1Row : m.Player2Row;
+}
+
+float& ColumnOf(DuelState& m, Player player) {
+    return player == Player::One ? m.Player1Column : m.Player2Column;
+}
+
+float RowOf(const DuelState& m, Player player) {
+    return player == Player::One ? m.Player1Row : m.Player2Row;
+}
+
+float ColumnOf(const DuelState& m, Player player) {
+    return player == Player::One ? m.Player1Column : m.Player2Column;
+}
+
+float& ScoreOf(DuelState& m, Player player) {
+    return player == Player::One ? m.Player1Score : m.Player2Score;
+}
+
+void StepFigure(DuelState& m, Player player, const FigureStep& move) {
+    float& position = move.axis == Axis::Row ? RowOf(m, player) : ColumnOf(m, player);
+    position += move.step;
+    if (PastLimit(position, move.limit))
+        position = move.limit.set_to;
+}
+
+void DrawFigure(Console& con, const DuelState& m, Player player) {
+    const FigureLook& look = LookOf(player);
+    con.SetForeground(look.colour);
+    PrintAt(con, RowOf(m, player), ColumnOf(m, player), Chr(look.glyph));
+}
+
+void PrintAt(Console& con, float row, float column, std::string_view text) {
+    con.MoveCursor(RoundHalfEven(row), RoundHalfEven(column));
+    con.PrintText(text, LineEnd::Yes);
+}
+
+}  // namespace duel

@@ -1,0 +1,191 @@
+// The duel shot. The ball flies one column per step along the shooter's row, each step paced by
+// a silent rest, while the other player keeps goal with his own four keys. The flight ends as
+// saved, scored or missed; every shot then shows its message for a second, puts the blank patch
+// back over the middle of the field, redraws both figures and runs the win test.
+//
+// The two shots mirror each other; ShotRules holds every point in which they differ.
+#include <array>
+#include <string>
+
+#include "app/shared_screens.h"
+#include "app/wait_seconds.h"
+#include "console/console.h"
+#include "duel/duel_state.h"
+
+namespace duel {
+
+namespace {
+
+struct KeeperKey {
+    KeyValue key;
+    KeyValue other_case;
+    FigureStep move;
+};
+
+struct ShotRules {
+    Player keeper = Player::Two;
+    float ball_step = 0;  // +1 towards the net in column 80, -1 towards the net in column 1
+    std::array<KeeperKey, 4> keeper_keys;
+    int scan_start = 0;        // where the enlarged score's pixel scan begins
+    float blanked_column = 0;  // the ball shown beside the net after a score
+};
+
+const KeyValue kDown = ExtendedKey(ScanCode::kDown);
+const KeyValue kUp = ExtendedKey(ScanCode::kUp);
+const KeyValue kLeft = ExtendedKey(ScanCode::kLeft);
+const KeyValue kRight = ExtendedKey(ScanCode::kRight);
+
+using enum Player;
+using enum Axis;
+using enum LimitTest;
+
+// The keeper's keys, in test order. During the flight the limits compare for equality; positions
+// move in whole steps from inside their ranges, so the ranges are those of the turn loop.
+// clang-format off
+const ShotRules kPlayer1Shot{
+    .keeper = Two,
+    .ball_step = +1,
+    .keeper_keys = {{
+        //  key     case  axis    step  limit test after the step
+        {   kDown,  "",   {Row,    +1,   {EqualTo, 23, 22}}},
+        {   kUp,    "",   {Row,    -1,   {EqualTo,  4,  5}}},
+        {   kLeft,  "",   {Column, -1,   {EqualTo, 14, 15}}},
+        {   kRight, "",   {Column, +1,   {EqualTo, 78, 77}}},
+    }},
+    .scan_start = 0,
+    .blanked_column = 79,
+};
+
+const ShotRules kPlayer2Shot{
+    .keeper = One,
+    .ball_step = -1,
+    .keeper_keys = {{
+        {   "S",    "s",  {Row,    +1,   {EqualTo, 23, 22}}},
+        {   "W",    "w",  {Row,    -1,   {EqualTo,  4,  5}}},
+        {   "A",    "a",  {Column, -1,   {EqualTo,  3,  4}}},
+        {   "D",    "d",  {Column, +1,   {EqualTo, 66, 65}}},
+    }},
+    .scan_start = 1,
+    .blanked_column = 2,
+};
+// clang-format on
+
+const ShotRules& RulesOf(Player shooter) {
+    return shooter == Player::One ? kPlayer1Shot : kPlayer2Shot;
+}
+
+bool ShotDecided(const DuelState& m) {
+    return m.ShotSaved != 0 || m.ShotScored != 0 || m.ShotMissed != 0;
+}
+
+// Only the nets' rows, 9 to 20, can be saved or scored in.
+bool OnNetRow(float row) {
+    return row > 8 && row < 21;
+}
+
+// Past the keeper and over the goal line.
+bool BallInNet(const DuelState& m, Player shooter) {
+    if (shooter == Player::One)
+        return m.BallColumn > 77 && m.BallColumn > m.Player2Column;
+    return m.BallColumn < 4 && m.BallColumn < m.Player1Column;
+}
+
+// Beside the nets the ball flies on to the far edge of the field.
+bool BallOut(const DuelState& m, Player shooter) {
+    if (shooter == Player::One)
+        return m.BallColumn == 79;
+    return m.BallColumn < 3;
+}
+
+// The keeper moves on his own keys only; every other key is used up by the poll and lost. The
+// ball was just drawn, so the erase is in the ball's colour.
+void KeeperReacts(Console& con, DuelState& m, const ShotRules& rules) {
+    const KeyValue key = con.PollKey();
+    if (key.empty())
+        return;
+    for (const KeeperKey& entry : rules.keeper_keys) {
+        if (key == entry.key || key == entry.other_case) {
+            PrintAt(con, RowOf(m, rules.keeper), ColumnOf(m, rules.keeper), " ");
+            StepFigure(m, rules.keeper, entry.move);
+            return;
+        }
+    }
+}
+
+void OutcomeTests(Console& con, DuelState& m, Player shooter, const ShotRules& rules) {
+    const float row = RowOf(m, shooter);
+    if (!OnNetRow(row)) {
+        if (BallOut(m, shooter))
+            m.ShotMissed = -1;
+        return;
+    }
+    if (m.BallColumn == ColumnOf(m, rules.keeper) && m.Player2Row == m.Player1Row) {
+        m.ShotSaved = -1;
+    }
+    if (BallInNet(m, shooter)) {
+        m.ShotScored = -1;
+        PrintAt(con, row, m.BallColumn + rules.ball_step, "o");
+        BigScore(con, ScoreOf(m, shooter) + 1, rules.scan_start);
+    }
+}
+
+// The ball's erase blanks whatever stood in its cell; the keeper is drawn before it, so a keeper
+// who makes the save stays hidden until the redraw after the put-back.
+void FlightStep(Console& con, DuelState& m, Player shooter, const ShotRules& rules) {
+    const float row = RowOf(m, shooter);
+    m.BallColumn += rules.ball_step;
+    con.SetForeground(7);
+    PrintAt(con, row, m.BallColumn, "o");
+    KeeperReacts(con, m, rules);
+    con.RestTone(0, 0.5f);
+    DrawFigure(con, m, rules.keeper);
+    con.SetForeground(7);
+    PrintAt(con, row, m.BallColumn, " ");
+    OutcomeTests(con, m, shooter, rules);
+}
+
+void ShowOutcome(Console& con, DuelState& m, Player shooter) {
+    con.MoveCursor(24);
+    con.SetForeground(4);
+    if (m.ShotSaved != 0)
+        con.PrintText("Gehalten !!!", LineEnd::Yes);
+    if (m.ShotScored != 0) {
+        con.PrintText("TOOOOOOR !!!", LineEnd::Yes);
+        ScoreOf(m, shooter) += 1;
+    }
+    if (m.ShotMissed != 0)
+        con.PrintText("Daneben !!!", LineEnd::Yes);
+}
+
+// The put-back wipes the enlarged score and everything else in the middle of the field; the
+// figures are drawn whole again afterwards, the shooter last.
+void ClearAfterShot(Console& con, DuelState& m, Player shooter, const ShotRules& rules) {
+    con.PutImage({130, 130}, m.BlankPatch, PutMode::Copy);
+    con.MoveCursor(24);
+    con.PrintText(std::string(80, ' '), LineEnd::Yes);
+    PrintAt(con, RowOf(m, shooter), rules.blanked_column, " ");
+    DrawFigure(con, m, rules.keeper);
+    DrawFigure(con, m, shooter);
+}
+
+}  // namespace
+
+void DuelShot(Console& con, DuelState& m, Player shooter) {
+    const ShotRules& rules = RulesOf(shooter);
+    m.BallColumn = ColumnOf(m, shooter) + rules.ball_step;
+    m.ShotScored = 0;
+    m.ShotSaved = 0;
+    m.ShotMissed = 0;
+    do {
+        FlightStep(con, m, shooter, rules);
+    } while (!ShotDecided(m));
+
+    ShowOutcome(con, m, shooter);
+    WaitSeconds(con, 1);
+    ClearAfterShot(con, m, shooter, rules);
+    // The winner's message takes the colour of the figure drawn last, his own.
+    if (ScoreOf(m, shooter) == m.WinTarget)
+        VictoryEnd(con, Variant::Duel);
+}
+
+}  // namespace duel

@@ -1,0 +1,116 @@
+// The duel's turn loop: each pass polls one key and acts on it, or prints the score line when no
+// handled key is waiting. A move and a shot are followed by a drain of the keyboard, so key
+// repeats that piled up meanwhile never take effect later.
+#include <array>
+#include <string>
+
+#include "app/shared_screens.h"
+#include "console/console.h"
+#include "console/rounding.h"
+#include "duel/duel_state.h"
+
+namespace duel {
+
+namespace {
+
+enum class TurnAction { Move, Shot, Quit };
+
+// A key and, for letters, its other case; both act the same, so Caps Lock makes no difference.
+struct TurnKey {
+    KeyValue key;
+    KeyValue other_case;
+    TurnAction action = TurnAction::Move;
+    Player player = Player::One;
+    FigureStep move;
+};
+
+const KeyValue kDown = ExtendedKey(ScanCode::kDown);
+const KeyValue kUp = ExtendedKey(ScanCode::kUp);
+const KeyValue kLeft = ExtendedKey(ScanCode::kLeft);
+const KeyValue kRight = ExtendedKey(ScanCode::kRight);
+
+using enum Player;
+using enum Axis;
+using enum LimitTest;
+using enum TurnAction;
+
+// Tested in this order; the first match acts. Any other key, or none, prints the score line.
+// The ranges are not mirror images: player 1 goes right up to column 65, player 2 left down to
+// column 15.
+// clang-format off
+const std::array<TurnKey, 11> kTurnKeys = {{
+    //  key     case  action  player  axis    step  limit test after the step
+    {   "S",    "s",  Move,   One,    {Row,    +1,   {EqualTo, 23, 22}}},
+    {   "W",    "w",  Move,   One,    {Row,    -1,   {EqualTo,  4,  5}}},
+    {   "A",    "a",  Move,   One,    {Column, -1,   {Below,    4,  4}}},
+    {   "D",    "d",  Move,   One,    {Column, +1,   {Above,   65, 65}}},
+    {   kDown,  "",   Move,   Two,    {Row,    +1,   {EqualTo, 23, 22}}},
+    {   kUp,    "",   Move,   Two,    {Row,    -1,   {EqualTo,  4,  5}}},
+    {   kLeft,  "",   Move,   Two,    {Column, -1,   {Below,   15, 15}}},
+    {   kRight, "",   Move,   Two,    {Column, +1,   {EqualTo, 78, 77}}},
+    {   " ",    "",   Shot,   One,    {}},
+    {   "\r",   "",   Shot,   Two,    {}},
+    {   "\x1b", "",   Quit,   One,    {}},
+}};
+// clang-format on
+
+const TurnKey* FindTurnKey(const KeyValue& key) {
+    if (key.empty())
+        return nullptr;
+    for (const TurnKey& entry : kTurnKeys) {
+        if (key == entry.key || key == entry.other_case)
+            return &entry;
+    }
+    return nullptr;
+}
+
+// Erases the figure, steps it and draws it again; against a limit it is drawn in the same cell.
+// Only the moving figure is redrawn.
+void MoveFigure(Console& con, DuelState& m, Player player, const FigureStep& move) {
+    con.SetForeground(player == Player::One ? 1 : 6);
+    PrintAt(con, RowOf(m, player), ColumnOf(m, player), " ");
+    StepFigure(m, player, move);
+    DrawFigure(con, m, player);
+}
+
+// "Tore: a - b", centred on row 3. Row 3 is never cleared: the scores only grow, so each new
+// text covers the old one.
+void ScoreLine(Console& con, const DuelState& m) {
+    const std::string text =
+        "Tore:" + NumberText(m.Player1Score) + " -" + NumberText(m.Player2Score);
+    con.SetForeground(4);
+    con.MoveCursor(3, CentreColumn(static_cast<int>(text.size())));
+    con.PrintText(text, LineEnd::Yes);
+}
+
+void DrainKeys(Console& con) {
+    while (!con.PollKey().empty()) {
+    }
+}
+
+}  // namespace
+
+void DuelTurnLoop(Console& con, DuelState& m) {
+    for (;;) {
+        const KeyValue key = con.PollKey();
+        const TurnKey* entry = FindTurnKey(key);
+        if (entry == nullptr) {
+            ScoreLine(con, m);
+            continue;
+        }
+        switch (entry->action) {
+            case TurnAction::Move:
+                MoveFigure(con, m, entry->player, entry->move);
+                break;
+            case TurnAction::Shot:
+                DuelShot(con, m, entry->player);
+                break;
+            case TurnAction::Quit:
+                QuitDialog(con, Variant::Duel);
+                continue;
+        }
+        DrainKeys(con);
+    }
+}
+
+}  // namespace duel

@@ -1,0 +1,418 @@
+#include "platform/window/window_platform.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <deque>
+
+#include "console/errors.h"
+#include "platform/realtime_clock.h"
+#include "platform/window/key_translation.h"
+#include "platform/window/window_picture.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// A sleep of more than this waits for window events until shortly before its deadline, and then
+// sleeps the rest on the monotonic clock, which lands more precisely than an event wait.
+constexpr Instant kPreciseSleepMargin = milliseconds(2);
+
+constexpr Instant kPumpInterval = std::chrono::microseconds(500);
+
+constexpr const char* kNoDisplay =
+    "cannot open a window: no display found (DISPLAY and WAYLAND_DISPLAY name none that works)";
+
+// clang-format off
+struct ScancodeRow {
+    SDL_Scancode scancode;
+    HostKey key;
+};
+constexpr std::array<ScancodeRow, 39> kScancodeKeys = {{
+    {SDL_SCANCODE_RETURN,    HostKey::Enter},      {SDL_SCANCODE_ESCAPE,   HostKey::Escape},
+    {SDL_SCANCODE_BACKSPACE, HostKey::Backspace},  {SDL_SCANCODE_TAB,      HostKey::Tab},
+    {SDL_SCANCODE_UP,        HostKey::Up},         {SDL_SCANCODE_DOWN,     HostKey::Down},
+    {SDL_SCANCODE_LEFT,      HostKey::Left},       {SDL_SCANCODE_RIGHT,    HostKey::Right},
+    {SDL_SCANCODE_HOME,      HostKey::Home},       {SDL_SCANCODE_END,      HostKey::End},
+    {SDL_SCANCODE_PAGEUP,    HostKey::PageUp},     {SDL_SCANCODE_PAGEDOWN, HostKey::PageDown},
+    {SDL_SCANCODE_INSERT,    HostKey::Insert},     {SDL_SCANCODE_DELETE,   HostKey::Delete},
+    {SDL_SCANCODE_F1,        HostKey::F1},         {SDL_SCANCODE_F2,       HostKey::F2},
+    {SDL_SCANCODE_F3,        HostKey::F3},         {SDL_SCANCODE_F4,       HostKey::F4},
+    {SDL_SCANCODE_F5,        HostKey::F5},         {SDL_SCANCODE_F6,       HostKey::F6},
+    {SDL_SCANCODE_F7,        HostKey::F7},         {SDL_SCANCODE_F8,       HostKey::F8},
+    {SDL_SCANCODE_F9,        HostKey::F9},         {SDL_SCANCODE_F10,      HostKey::F10},
+    {SDL_SCANCODE_F11,       HostKey::F11},        {SDL_SCANCODE_F12,      HostKey::F12},
+    {SDL_SCANCODE_KP_ENTER,  HostKey::KeypadEnter},{SDL_SCANCODE_KP_0,     HostKey::Keypad0},
+    {SDL_SCANCODE_KP_1,      HostKey::Keypad1},    {SDL_SCANCODE_KP_2,     HostKey::Keypad2},
+    {SDL_SCANCODE_KP_3,      HostKey::Keypad3},    {SDL_SCANCODE_KP_4,     HostKey::Keypad4},
+    {SDL_SCANCODE_KP_5,      HostKey::Keypad5},    {SDL_SCANCODE_KP_6,     HostKey::Keypad6},
+    {SDL_SCANCODE_KP_7,      HostKey::Keypad7},    {SDL_SCANCODE_KP_8,     HostKey::Keypad8},
+    {SDL_SCANCODE_KP_9,      HostKey::Keypad9},    {SDL_SCANCODE_KP_PERIOD,HostKey::KeypadPeriod},
+    {SDL_SCANCODE_KP_DECIMAL,HostKey::KeypadPeriod},
+}};
+// clang-format on
+
+Modifiers ModifiersOf(Uint16 mod) {
+    Modifiers m;
+    m.shift = (mod & KMOD_SHIFT) != 0;
+    m.ctrl = (mod & KMOD_CTRL) != 0;
+    m.left_alt = (mod & KMOD_LALT) != 0;
+    m.right_alt = (mod & (KMOD_RALT | KMOD_MODE)) != 0;
+    m.num_lock = (mod & KMOD_NUM) != 0;
+    m.caps_lock = (mod & KMOD_CAPS) != 0;
+    return m;
+}
+
+// The keys without a character by their position; every other key by the character on its label
+// in the user's layout.
+HostKeyPress PressOf(const SDL_KeyboardEvent& event) {
+    HostKeyPress press;
+    press.modifiers = ModifiersOf(event.keysym.mod);
+    press.repeat = event.repeat != 0;
+    for (const ScancodeRow& row : kScancodeKeys) {
+        if (row.scancode == event.keysym.scancode) {
+            press.key = row.key;
+            return press;
+        }
+    }
+    const SDL_Keycode code = event.keysym.sym;
+    if ((code & SDLK_SCANCODE_MASK) == 0 && code >= ' ' && code != 0x7F) {
+        press.key = HostKey::Character;
+        press.label = static_cast<char32_t>(code);
+    }
+    return press;
+}
+
+SDL_Rect SdlRect(const PixelRect& r) {
+    return {r.x, r.y, r.width, r.height};
+}
+
+}  // namespace
+
+struct WindowPlatform::State {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    // The picture in its own pixels, and the same enlarged by whole factors for sharp scaling.
+    SDL_Texture* picture = nullptr;
+    SDL_Texture* prescaled = nullptr;
+    int picture_width = 0;
+    int picture_height = 0;
+    int prescaled_width = 0;
+    int prescaled_height = 0;
+    bool prescaled_stale = true;
+    bool targets_supported = false;
+
+    ScreenPainter painter;
+    const Screen* screen = nullptr;
+    Instant blink_origin{};
+    bool present_needed = true;
+    bool closed = false;
+    std::deque<KeyValue> pending;
+    Instant last_pump{};
+
+    ~State();
+    bool Start(std::string& error);
+    void HandleEvent(const SDL_Event& event);
+    void PumpEvents();
+    void EndIfClosed() const;
+    void Paint();
+    void Upload(PixelRect changed);
+    void Present();
+    void PrepareTexture(SDL_Texture*& texture, int access, SDL_ScaleMode scale, int width,
+                        int height);
+    Instant NextWake(Instant deadline) const;
+    void ToggleFullScreen();
+};
+
+WindowPlatform::State::~State() {
+    if (prescaled)
+        SDL_DestroyTexture(prescaled);
+    if (picture)
+        SDL_DestroyTexture(picture);
+    if (renderer)
+        SDL_DestroyRenderer(renderer);
+    if (window)
+        SDL_DestroyWindow(window);
+    SDL_Quit();
+}
+
+bool WindowPlatform::State::Start(std::string& error) {
+    // The game's flow must never wait for the display's refresh.
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // Without a display SDL would fall back to drawing nowhere; a game nobody sees is no use.
+    const bool driver_chosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!driver_chosen && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+        error = kNoDisplay;
+        return false;
+    }
+    // Only the kind of display that is named is tried, so a failure gives one clear message.
+    if (!driver_chosen && !SDL_getenv("WAYLAND_DISPLAY"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (!driver_chosen && !SDL_getenv("DISPLAY"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        const char* display = SDL_getenv("DISPLAY") ? SDL_getenv("DISPLAY") : "";
+        error = std::string("cannot open a window on the display \"") + display +
+                "\": " + SDL_GetError();
+        return false;
+    }
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    if (!driver_chosen && (driver == "offscreen" || driver == "dummy")) {
+        error = kNoDisplay;
+        return false;
+    }
+    SDL_Rect usable{0, 0, DisplayWidthPx(ScreenMode::Text), DisplayHeightPx(ScreenMode::Text)};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const WindowSize size = InitialWindowSize(usable.w, usable.h);
+    window = SDL_CreateWindow("DAXO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                              size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_RendererInfo info{};
+    targets_supported =
+        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+    SDL_StartTextInput();
+    blink_origin = MonotonicNow();
+    return true;
+}
+
+void WindowPlatform::State::ToggleFullScreen() {
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    present_needed = true;
+}
+
+void WindowPlatform::State::HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            closed = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+                closed = true;
+            // Nothing stays held once the keyboard belongs to another window.
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                SDL_SetModState(static_cast<SDL_Keymod>(SDL_GetModState() &
+                                                        (KMOD_NUM | KMOD_CAPS | KMOD_SCROLL)));
+            }
+            present_needed = true;
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+            prescaled_stale = true;
+            present_needed = true;
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            // Every texture is lost: start the picture afresh.
+            if (prescaled)
+                SDL_DestroyTexture(prescaled);
+            if (picture)
+                SDL_DestroyTexture(picture);
+            prescaled = picture = nullptr;
+            painter = ScreenPainter{};
+            present_needed = true;
+            break;
+        case SDL_KEYDOWN: {
+            const KeyPressOutcome outcome = TranslateKeyPress(PressOf(event.key));
+            if (outcome.toggle_full_screen)
+                ToggleFullScreen();
+            if (outcome.key)
+                pending.push_back(*outcome.key);
+            break;
+        }
+        case SDL_TEXTINPUT:
+            for (KeyValue& key : TranslateText(event.text.text, ModifiersOf(SDL_GetModState()))) {
+                pending.push_back(std::move(key));
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void WindowPlatform::State::PumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        HandleEvent(event);
+}
+
+void WindowPlatform::State::EndIfClosed() const {
+    if (closed)
+        throw ProgramEnd{};
+}
+
+void WindowPlatform::State::PrepareTexture(SDL_Texture*& texture, int access, SDL_ScaleMode scale,
+                                           int width, int height) {
+    int w = 0;
+    int h = 0;
+    if (texture && SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) == 0 && w == width &&
+        h == height) {
+        return;
+    }
+    if (texture)
+        SDL_DestroyTexture(texture);
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, access, width, height);
+    if (texture)
+        SDL_SetTextureScaleMode(texture, scale);
+}
+
+void WindowPlatform::State::Upload(PixelRect changed) {
+    const Picture& shown = painter.picture();
+    const PixelRect whole{0, 0, shown.width_px, shown.height_px};
+    if (!picture || picture_width != shown.width_px || picture_height != shown.height_px) {
+        picture_width = shown.width_px;
+        picture_height = shown.height_px;
+        PrepareTexture(picture, SDL_TEXTUREACCESS_STREAMING, SDL_ScaleModeNearest, picture_width,
+                       picture_height);
+        changed = whole;
+    }
+    if (!picture)
+        return;
+    if (changed.empty())
+        changed = whole;
+    const SDL_Rect rect = SdlRect(changed);
+    const Rgb8* first =
+        shown.pixels.data() + static_cast<std::size_t>(changed.y) * shown.width_px + changed.x;
+    SDL_UpdateTexture(picture, &rect, first, shown.width_px * static_cast<int>(sizeof(Rgb8)));
+    prescaled_stale = true;
+    present_needed = true;
+}
+
+void WindowPlatform::State::Present() {
+    if (!picture || !screen)
+        return;
+    int output_width = 0;
+    int output_height = 0;
+    SDL_GetRendererOutputSize(renderer, &output_width, &output_height);
+    const PictureLayout layout = LayoutPicture(screen->mode(), output_width, output_height);
+    const SDL_Rect target = SdlRect(layout.target);
+    const int width = picture_width * layout.prescale_x;
+    const int height = picture_height * layout.prescale_y;
+    SDL_Texture* source = picture;
+    if (targets_supported && (width != target.w || height != target.h)) {
+        PrepareTexture(prescaled, SDL_TEXTUREACCESS_TARGET, SDL_ScaleModeLinear, width, height);
+        if (prescaled &&
+            (prescaled_stale || width != prescaled_width || height != prescaled_height)) {
+            SDL_SetRenderTarget(renderer, prescaled);
+            SDL_RenderCopy(renderer, picture, nullptr, nullptr);
+            prescaled_width = width;
+            prescaled_height = height;
+            prescaled_stale = false;
+        }
+        if (prescaled)
+            source = prescaled;
+    }
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    if (!layout.target.empty())
+        SDL_RenderCopy(renderer, source, nullptr, &target);
+    SDL_RenderPresent(renderer);
+    present_needed = false;
+}
+
+void WindowPlatform::State::Paint() {
+    if (!screen || closed)
+        return;
+    const PixelRect changed = painter.Update(*screen, BlinkStateAt(MonotonicNow() - blink_origin));
+    if (!changed.empty() || !picture)
+        Upload(changed);
+    if (present_needed)
+        Present();
+}
+
+Instant WindowPlatform::State::NextWake(Instant deadline) const {
+    Instant phase{};
+    if (painter.shows_blinking_characters())
+        phase = kCharacterBlinkPhase;
+    if (painter.shows_cursor())
+        phase = kCursorBlinkPhase;
+    if (phase == Instant{})
+        return deadline;
+    const Instant since = MonotonicNow() - blink_origin;
+    return std::min(deadline, blink_origin + NextBlinkChange(since, phase));
+}
+
+std::unique_ptr<WindowPlatform> WindowPlatform::Open(std::string& error) {
+    std::unique_ptr<WindowPlatform> platform(new WindowPlatform());
+    if (!platform->state_->Start(error))
+        return nullptr;
+    return platform;
+}
+
+WindowPlatform::WindowPlatform() : state_(std::make_unique<State>()) {}
+WindowPlatform::~WindowPlatform() = default;
+
+Instant WindowPlatform::Now() {
+    return MonotonicNow();
+}
+double WindowPlatform::LocalTimeOfDaySeconds() {
+    return LocalTimeOfDayNow();
+}
+
+void WindowPlatform::SleepUntil(Instant deadline) {
+    State& s = *state_;
+    for (;;) {
+        s.PumpEvents();
+        s.EndIfClosed();
+        s.Paint();
+        const Instant now = MonotonicNow();
+        if (now >= deadline)
+            return;
+        const Instant wake = s.NextWake(deadline);
+        const Instant event_wait = wake - now - kPreciseSleepMargin;
+        SDL_Event event;
+        if (event_wait >= milliseconds(1)) {
+            const auto wait_ms = std::chrono::duration_cast<milliseconds>(event_wait).count();
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms)))
+                s.HandleEvent(event);
+        } else {
+            SleepUntilMonotonic(wake);
+        }
+    }
+}
+
+void WindowPlatform::WaitForInput(Instant deadline) {
+    State& s = *state_;
+    for (;;) {
+        s.EndIfClosed();
+        if (!s.pending.empty())
+            return;
+        s.Paint();
+        const Instant now = MonotonicNow();
+        if (now >= deadline)
+            return;
+        const Instant wait = s.NextWake(deadline) - now;
+        const auto wait_ms = (wait + milliseconds(1) - Instant{1}) / milliseconds(1);
+        // The event wait looks at the display's queue first, so a key already there ends it.
+        SDL_Event event;
+        const bool got = SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms)) != 0;
+        s.last_pump = MonotonicNow();
+        if (got)
+            s.HandleEvent(event);
+    }
+}
+
+void WindowPlatform::CollectKeys(KeyQueue& queue) {
+    State& s = *state_;
+    // The game polls in tight loops; looking at the display more often than this gains nothing.
+    if (MonotonicNow() - s.last_pump >= kPumpInterval)
+        s.PumpEvents();
+    s.EndIfClosed();
+    while (!s.pending.empty()) {
+        queue.Push(std::move(s.pending.front()));
+        s.pending.pop_front();
+    }
+}
+
+void WindowPlatform::Show(const Screen& screen) {
+    state_->screen = &screen;
+    state_->Paint();
+}

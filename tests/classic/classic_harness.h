@@ -1,0 +1,104 @@
+// Plays the classic match on the scripted platform and watches every screen it shows.
+//
+// The match is driven by keys that arrive when it waits idle (moves, shots, answers), and by keys
+// that arrive the moment the screen shows something (a key pressed while the ball is in a given
+// column). Every screen the match shows is looked at, so the tests can follow a ball flight frame
+// by frame in virtual time and see each message on the message row.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "platform/scripted/scripted_platform.h"
+
+// One period of the PC timer's tone grid: 2048 / 1193182 s.
+inline constexpr double kTonePeriodS = 2048.0 / 1193182.0;
+
+// The code page 437 bytes of a row, all 80 columns.
+std::string RowBytes(const Screen& screen, int row);
+// The bytes of a row from the column on, with trailing blanks dropped.
+std::string BytesFrom(const Screen& screen, int row, int column);
+
+// The column of the ball ("o" on the pitch rows 5-22, columns 2-79), if one is shown.
+std::optional<int> BallColumnOn(const Screen& screen);
+// The row of the keeper glyph in column 78, if it is shown.
+std::optional<int> KeeperRowOn(const Screen& screen);
+// The row of the striker glyph in column 1, if it is shown.
+std::optional<int> StrikerRowOn(const Screen& screen);
+
+// A ball position as first shown.
+struct BallFrame {
+    int column = 0;
+    Instant at{};
+    std::optional<int> keeper_row;
+};
+
+// A message on row 23 as first shown.
+struct Message {
+    std::string text;
+    Instant at{};
+    std::optional<Instant> gone_at;  // when another text or a blank row was first shown
+};
+
+enum class RunEnd { ProgramEnded, ScriptUsedUp };
+
+class ClassicRun final : public Platform {
+  public:
+    // The win target is typed at the entry, followed by Enter. The look, if any, sees the screen
+    // while the entry waits for its first key.
+    explicit ClassicRun(std::string_view win_target_entry,
+                        std::function<void(const Screen&)> look_at_entry = {});
+
+    // Keys, one by one, each when the match waits idle.
+    void Keys(std::string_view keys);
+    void Key(KeyValue key) { script_.KeyWhenIdle(std::move(key)); }
+    // The screen once the match has settled: it has waited idle, made one more pass and waits
+    // again. After a shot the first wait comes in the pass right after the drain, before that
+    // pass has drawn the score line.
+    void AtIdle(std::function<void(const Screen&)> action);
+    // A key that arrives at the moment of virtual time, if the script gets that far.
+    void KeyAt(Instant t, KeyValue key) { script_.KeyAt(t, std::move(key)); }
+    // Keys pressed at once the first time the ball is shown in the column.
+    void KeysWhenBallAt(int column, std::vector<KeyValue> keys);
+
+    // Runs the match from its start to the end of the program or of the script.
+    RunEnd Run();
+
+    const Screen& screen() const { return console_.screen(); }
+    Instant now() { return script_.Now(); }
+    const std::vector<Message>& messages() const { return messages_; }
+    // The flights so far, each a list of ball frames in order.
+    const std::vector<std::vector<BallFrame>>& flights() const { return flights_; }
+
+    // Platform: every call goes to the scripted platform; Show and CollectKeys also watch.
+    Instant Now() override { return script_.Now(); }
+    double LocalTimeOfDaySeconds() override { return script_.LocalTimeOfDaySeconds(); }
+    void SleepUntil(Instant deadline) override { script_.SleepUntil(deadline); }
+    void WaitForInput(Instant deadline) override { script_.WaitForInput(deadline); }
+    void CollectKeys(KeyQueue& queue) override;
+    void Show(const Screen& screen) override;
+    void Bell() override { script_.Bell(); }
+
+  private:
+    struct BallTrigger {
+        int column = 0;
+        std::vector<KeyValue> keys;
+        bool fired = false;
+    };
+
+    ScriptedPlatform script_;
+    Console console_{*this};
+    std::vector<BallTrigger> triggers_;
+    std::vector<Message> messages_;
+    std::vector<std::vector<BallFrame>> flights_;
+    std::optional<int> last_ball_column_;
+    std::string last_message_;
+};
+
+// Seconds between two moments of virtual time.
+double SecondsBetween(Instant from, Instant to);

@@ -1,0 +1,153 @@
+// The classic turn loop: the figure moves with their clamps, keys that do nothing, the score
+// line, and the quit dialog.
+#include <gtest/gtest.h>
+
+#include "classic/classic_harness.h"
+
+namespace {
+
+struct ClampCase {
+    const char* name;
+    std::string keys;
+    int striker_row;
+    int keeper_row;
+};
+
+class ClassicClamp : public testing::TestWithParam<ClampCase> {};
+
+// Both figures start on row 12. The striker stops at rows 5 and 22, the keeper at 5 and 20; at a
+// limit the figure is erased and drawn again in the same cell.
+TEST_P(ClassicClamp, FiguresStopAtTheirLimits) {
+    const ClampCase& c = GetParam();
+    ClassicRun run("0");
+    run.Keys(c.keys);
+    Screen seen;
+    run.AtIdle([&](const Screen& screen) { seen = screen; });
+    EXPECT_EQ(run.Run(), RunEnd::ScriptUsedUp);
+
+    EXPECT_EQ(StrikerRowOn(seen), c.striker_row);
+    EXPECT_EQ(KeeperRowOn(seen), c.keeper_row);
+    EXPECT_EQ(seen.cell(c.striker_row, 1).attribute, TextAttribute(1, 0));
+    EXPECT_EQ(seen.cell(c.keeper_row, 78).attribute, TextAttribute(6, 0));
+    // The border above and the net beside them are never drawn over; nothing shows below.
+    EXPECT_EQ(seen.cell(4, 1).character, 223);
+    EXPECT_EQ(seen.cell(4, 78).character, 223);
+    for (int row = 5; row <= 20; ++row)
+        EXPECT_EQ(seen.cell(row, 80).character, 176);
+    EXPECT_EQ(BytesFrom(seen, 23, 1), "");
+    EXPECT_EQ(BytesFrom(seen, 21, 78), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, ClassicClamp,
+    testing::Values(ClampCase{"StrikerUpToRow5", std::string(7, 'Q'), 5, 12},
+                    ClampCase{"StrikerUpOnePast", std::string(7, 'Q') + "q", 5, 12},
+                    ClampCase{"StrikerUpThreePast", std::string(7, 'Q') + "qQq", 5, 12},
+                    ClampCase{"StrikerDownToRow22", std::string(10, 'A'), 22, 12},
+                    ClampCase{"StrikerDownOnePast", std::string(10, 'A') + "a", 22, 12},
+                    ClampCase{"StrikerDownThreePast", std::string(10, 'A') + "aAa", 22, 12},
+                    ClampCase{"KeeperUpToRow5", std::string(7, '-'), 12, 5},
+                    ClampCase{"KeeperUpOnePast", std::string(8, '-'), 12, 5},
+                    ClampCase{"KeeperUpThreePast", std::string(10, '-'), 12, 5},
+                    ClampCase{"KeeperDownToRow20", std::string(8, '+'), 12, 20},
+                    ClampCase{"KeeperDownOnePast", std::string(9, '+'), 12, 20},
+                    ClampCase{"KeeperDownThreePast", std::string(11, '+'), 12, 20},
+                    ClampCase{"BothAtOnce", "AAqa+-+", 14, 13}),
+    [](const testing::TestParamInfo<ClampCase>& info) { return info.param.name; });
+
+// Keys outside the key table, extended keys included, are consumed whole and only redraw the
+// score line; the next key still acts.
+TEST(ClassicTurnLoop, OtherKeysChangeNothing) {
+    ClassicRun run("0");
+    Screen before;
+    Screen after;
+    run.AtIdle([&](const Screen& screen) { before = screen; });
+    for (const KeyValue& key :
+         {KeyValue("x"), KeyValue("1"), KeyValue("\r"), KeyValue("J"), ExtendedKey(ScanCode::kUp),
+          ExtendedKey(ScanCode::kDown), ExtendedKey(ScanCode::kF1), KeyValue{'\0', 'A'}}) {
+        run.Key(key);
+    }
+    run.AtIdle([&](const Screen& screen) { after = screen; });
+    run.Key("a");
+    Screen moved;
+    run.AtIdle([&](const Screen& screen) { moved = screen; });
+    EXPECT_EQ(run.Run(), RunEnd::ScriptUsedUp);
+
+    for (int row = 1; row <= 25; ++row)
+        EXPECT_EQ(RowBytes(after, row), RowBytes(before, row));
+    EXPECT_EQ(StrikerRowOn(moved), 13);
+}
+
+// Scores in the column of the keeper's row 13 against a striker on row 12.
+std::string Scores(int count) {
+    std::string keys = "+";
+    for (int i = 0; i < count; ++i)
+        keys += ' ';
+    return keys;
+}
+
+TEST(ClassicTurnLoop, ScoreLineMovesLeftAtTen) {
+    ClassicRun run("");
+    std::vector<std::pair<std::string, std::string>> lines;  // text at 36 and at 37
+    auto look = [&](const Screen& screen) {
+        lines.emplace_back(BytesFrom(screen, 3, 36), BytesFrom(screen, 3, 37));
+        EXPECT_EQ(screen.cell(3, 38).attribute, TextAttribute(4, 0));
+    };
+    run.AtIdle(look);
+    run.Keys(Scores(9));
+    run.AtIdle(look);
+    run.Key(" ");
+    run.AtIdle(look);
+    EXPECT_EQ(run.Run(), RunEnd::ScriptUsedUp);
+
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].second, "Tore:  0");
+    EXPECT_EQ(lines[0].first, " Tore:  0");
+    EXPECT_EQ(lines[1].second, "Tore:  9");
+    EXPECT_EQ(lines[1].first, " Tore:  9");
+    EXPECT_EQ(lines[2].first, "Tore:  10");
+}
+
+TEST(ClassicTurnLoop, EscThenNoGoesOnWithTheStateUnchanged) {
+    ClassicRun run("0");
+    Screen before;
+    Screen asking;
+    Screen after;
+    // Striker on row 10, keeper on row 13, one score made.
+    run.Keys("QQ+ ");
+    run.AtIdle([&](const Screen& screen) { before = screen; });
+    run.Key("\x1b");
+    run.AtIdle([&](const Screen& screen) { asking = screen; });
+    run.Keys("xn");
+    run.AtIdle([&](const Screen& screen) { after = screen; });
+    run.Key(" ");
+    Screen shot;
+    run.AtIdle([&](const Screen& screen) { shot = screen; });
+    EXPECT_EQ(run.Run(), RunEnd::ScriptUsedUp);
+
+    EXPECT_EQ(BytesFrom(asking, 23, 1), "Wirklich beenden [J|N]");
+    for (int row = 1; row <= 25; ++row)
+        EXPECT_EQ(RowBytes(after, row), RowBytes(before, row));
+    EXPECT_EQ(BytesFrom(before, 3, 37), "Tore:  1");
+    // The next shot flies along row 10 past the keeper on row 13: the second score.
+    ASSERT_EQ(run.flights().size(), 2u);
+    EXPECT_EQ(run.flights()[1].back().column, 79);
+    EXPECT_EQ(BytesFrom(shot, 3, 37), "Tore:  2");
+    ASSERT_FALSE(run.messages().empty());
+    EXPECT_EQ(run.messages().back().text, "TOOOOOOR !!!");
+}
+
+TEST(ClassicTurnLoop, EscThenYesEndsTheProgram) {
+    ClassicRun run("0");
+    run.Keys("A\x1bj");
+    EXPECT_EQ(run.Run(), RunEnd::ProgramEnded);
+
+    EXPECT_EQ(RowBytes(run.screen(), 1), std::string(37, ' ') + "DAXO !" + std::string(37, ' '));
+    EXPECT_EQ(run.screen().cell(1, 38).attribute, TextAttribute(30, 0));
+    for (int row = 2; row <= 25; ++row)
+        EXPECT_EQ(BytesFrom(run.screen(), row, 1), "");
+    EXPECT_EQ(run.screen().cursor().row, 3);
+    EXPECT_EQ(run.screen().cursor().column, 1);
+}
+
+}  // namespace

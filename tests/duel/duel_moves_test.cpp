@@ -1,0 +1,164 @@
+// The duel's turn loop: the key table, the limits of both players, shared cells, the drains and
+// the quit dialog.
+#include <gtest/gtest.h>
+
+#include "duel/duel_script.h"
+#include "duel/duel_test_helpers.h"
+
+namespace {
+
+using namespace duel_scenario;
+
+struct MoveCase {
+    const char* name;
+    KeyValue key;
+    int presses;
+    char glyph;
+    int row;
+    int column;
+};
+
+class Move : public testing::TestWithParam<MoveCase> {};
+
+// Pressing on at a limit erases and redraws the figure in the same cell; no trace is left
+// anywhere else and the borders stay whole.
+TEST_P(Move, StopsAtItsLimit) {
+    const MoveCase& c = GetParam();
+    DuelScript script;
+    EnterTarget(script, "");
+    Press(script, c.key, c.presses);
+    Screen seen;
+    script.WhenIdle([&](const Screen& screen) { seen = screen; });
+    RunDuel(script);
+    ASSERT_TRUE(script.Done());
+    const std::string cell = std::to_string(c.row) + "," + std::to_string(c.column);
+    EXPECT_EQ(CellsShowing(seen, c.glyph), std::vector<std::string>{cell});
+    EXPECT_TRUE(FigureAt(seen, c.row, c.column, c.glyph));
+    EXPECT_EQ(RowText(seen, 4), std::string(80, '\xDF'));
+    EXPECT_EQ(RowText(seen, 23), std::string(80, '\xDC'));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothPlayers, Move,
+    testing::Values(MoveCase{"P1UpOnce", "W", 1, kPlayer1Glyph, 13, 4},
+                    MoveCase{"P1UpToRow5", "W", 12, kPlayer1Glyph, 5, 4},
+                    MoveCase{"P1DownToRow22", "S", 12, kPlayer1Glyph, 22, 4},
+                    MoveCase{"P1LeftStaysAt4", "A", 3, kPlayer1Glyph, 14, 4},
+                    MoveCase{"P1RightOnce", "D", 1, kPlayer1Glyph, 14, 5},
+                    MoveCase{"P1RightTo65", "D", 70, kPlayer1Glyph, 14, 65},
+                    MoveCase{"P1CapsUp", "w", 12, kPlayer1Glyph, 5, 4},
+                    MoveCase{"P1CapsDown", "s", 2, kPlayer1Glyph, 16, 4},
+                    MoveCase{"P1CapsLeft", "a", 1, kPlayer1Glyph, 14, 4},
+                    MoveCase{"P1CapsRight", "d", 2, kPlayer1Glyph, 14, 6},
+                    MoveCase{"P2UpToRow5", kUpKey, 12, kPlayer2Glyph, 5, 77},
+                    MoveCase{"P2DownToRow22", kDownKey, 12, kPlayer2Glyph, 22, 77},
+                    MoveCase{"P2LeftTo15", kLeftKey, 70, kPlayer2Glyph, 14, 15},
+                    MoveCase{"P2LeftOnce", kLeftKey, 1, kPlayer2Glyph, 14, 76},
+                    MoveCase{"P2RightStaysAt77", kRightKey, 3, kPlayer2Glyph, 14, 77}),
+    [](const testing::TestParamInfo<MoveCase>& info) { return info.param.name; });
+
+TEST(DuelTurnLoop, BothFiguresInOneCell) {
+    DuelScript script;
+    EnterTarget(script, "");
+    Press(script, "D", 26);       // player 1 to column 30
+    Press(script, kLeftKey, 47);  // player 2 onto him
+    Screen shared;
+    script.WhenIdle([&](const Screen& screen) { shared = screen; });
+    Press(script, kUpKey);  // player 2 leaves: his erase blanks the cell
+    Screen left;
+    script.WhenIdle([&](const Screen& screen) { left = screen; });
+    Press(script, "S");  // player 1 is drawn again, one row down
+    Screen redrawn;
+    script.WhenIdle([&](const Screen& screen) { redrawn = screen; });
+    RunDuel(script);
+    ASSERT_TRUE(script.Done());
+
+    EXPECT_TRUE(FigureAt(shared, 14, 30, kPlayer2Glyph));
+    EXPECT_TRUE(CellsShowing(shared, kPlayer1Glyph).empty());
+    EXPECT_EQ(CharAt(left, 14, 30), ' ');
+    EXPECT_TRUE(FigureAt(left, 13, 30, kPlayer2Glyph));
+    EXPECT_TRUE(CellsShowing(left, kPlayer1Glyph).empty());
+    EXPECT_EQ(CellsShowing(redrawn, kPlayer1Glyph), std::vector<std::string>{"15,30"});
+}
+
+TEST(DuelTurnLoop, OtherKeysOnlyPrintTheScoreLine) {
+    DuelScript script;
+    EnterTarget(script, "");
+    Screen before;
+    script.WhenIdle([&](const Screen& screen) { before = screen; });
+    for (const KeyValue& key : {KeyValue("Q"), KeyValue("5"), ExtendedKey(ScanCode::kF1),
+                                ExtendedKey(ScanCode::kHome), KeyValue("x")}) {
+        script.Idle(key);
+    }
+    Screen after;
+    script.WhenIdle([&](const Screen& screen) { after = screen; });
+    RunDuel(script);
+    ASSERT_TRUE(script.Done());
+    for (int row = 1; row <= kGraphicsScreenRows; ++row) {
+        EXPECT_EQ(RowText(after, row), RowText(before, row)) << row;
+    }
+}
+
+// Key repeats that pile up while a move is drawn are drained: a burst moves the figure once.
+TEST(DuelTurnLoop, KeysWaitingAfterAMoveAreDrained) {
+    DuelScript script;
+    EnterTarget(script, "");
+    script.WhenIdle([](const Screen&) {});
+    // Three keys arrive together; the first moves, the drain after it takes the others.
+    script.OnShow({}, "W");
+    script.OnShow({}, "W");
+    script.OnShow({}, "W");
+    Screen seen;
+    script.WhenIdle([&](const Screen& screen) { seen = screen; });
+    RunDuel(script);
+    ASSERT_TRUE(script.Done());
+    EXPECT_EQ(CellsShowing(seen, kPlayer1Glyph), std::vector<std::string>{"13,4"});
+}
+
+TEST(DuelTurnLoop, QuitAnsweredNoGoesOn) {
+    DuelScript script;
+    EnterTarget(script, "");
+    script.Idle(kEscKey);
+    Screen asked;
+    script.WhenIdle([&](const Screen& screen) { asked = screen; });
+    script.Idle("x");  // ignored by the question
+    script.Idle("n");
+    Screen answered;
+    script.WhenIdle([&](const Screen& screen) { answered = screen; });
+    script.Idle("W");
+    Screen moved;
+    script.WhenIdle([&](const Screen& screen) { moved = screen; });
+    const DuelRun run = RunDuel(script);
+    ASSERT_TRUE(script.Done());
+    EXPECT_EQ(run.end, RunEnd::ScriptUsedUp);
+    EXPECT_EQ(TrimmedRow(asked, 24), "Wirklich beenden [J|N]");
+    EXPECT_EQ(RowText(answered, 24), std::string(80, ' '));
+    EXPECT_TRUE(FigureAt(moved, 13, 4, kPlayer1Glyph));
+}
+
+TEST(DuelTurnLoop, QuitAnsweredYesEndsOnTheTextScreen) {
+    DuelScript script;
+    EnterTarget(script, "");
+    script.Idle(kEscKey);
+    script.Idle("j");
+    script.Idle("W");  // never taken
+    const DuelRun run = RunDuel(script);
+    EXPECT_EQ(run.end, RunEnd::ProgramEnded);
+    EXPECT_FALSE(script.Done());
+    ASSERT_EQ(run.screen.mode(), ScreenMode::Text);
+    for (int column = 1; column <= kColumns; ++column) {
+        const Cell cell = run.screen.cell(1, column);
+        const bool title = column >= 38 && column <= 43;
+        EXPECT_EQ(cell.character, title ? "DAXO !"[column - 38] : ' ') << column;
+        if (title) {
+            EXPECT_EQ(cell.attribute, TextAttribute(30, 0));
+        }
+    }
+    for (int row = 2; row <= kTextScreenRows; ++row) {
+        for (int column = 1; column <= kColumns; ++column) {
+            EXPECT_EQ(run.screen.cell(row, column).character, ' ') << row << "," << column;
+        }
+    }
+}
+
+}  // namespace

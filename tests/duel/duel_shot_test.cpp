@@ -1,0 +1,446 @@
+// The duel shot of both players: the flight, the keeper's moves, the three outcomes, the
+// resolution and the win test.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "duel/duel_script.h"
+#include "duel/duel_test_helpers.h"
+
+namespace {
+
+using namespace duel_scenario;
+
+// The first virtual moment at which each ball column of the given row was seen at a key poll.
+struct FlightLog {
+    std::vector<int> columns;
+    std::vector<Instant> times;
+};
+
+void LogFlight(DuelScript& script, FlightLog& log, int row) {
+    script.WatchPolls([&log, row](const Screen& screen, Instant now) {
+        if (screen.mode() != ScreenMode::Graphics)
+            return;
+        for (int column = 1; column <= 80; ++column) {
+            if (!BallAt(row, column)(screen))
+                continue;
+            if (log.columns.empty() || log.columns.back() != column) {
+                log.columns.push_back(column);
+                log.times.push_back(now);
+            }
+            return;
+        }
+    });
+}
+
+std::vector<int> Range(int from, int to) {
+    std::vector<int> columns;
+    const int step = from <= to ? 1 : -1;
+    for (int c = from; c != to + step; c += step)
+        columns.push_back(c);
+    return columns;
+}
+
+struct MissCase {
+    const char* name;
+    bool player1_shoots;
+    KeyValue row_key;  // moves both players to the row
+    int presses;
+    int row;
+};
+
+class Miss : public testing::TestWithParam<MissCase> {};
+
+// Just outside the nets the ball flies to the far edge, even straight through the keeper.
+TEST_P(Miss, BesideTheNetsFliesOnToTheEdge) {
+    const MissCase& c = GetParam();
+    DuelScript script;
+    EnterTarget(script, "");
+    Press(script, c.row_key == "W" ? "W" : "S", c.presses);
+    Press(script, c.row_key == "W" ? kUpKey : kDownKey, c.presses);
+    FlightLog log;
+    LogFlight(script, log, c.row);
+    script.Idle(c.player1_shoots ? " " : kEnterKey);
+    Screen message;
+    script.OnShow(RowIs(24, "Daneben !!!"), {}, [&](const Screen& s) { message = s; });
+    Screen after;
+    script.WhenIdle([&](const Screen& s) { after = s; });
+    RunDuel(script);
+    ASSERT_TRUE(script.Done());
+
+    EXPECT_EQ(log.columns, c.player1_shoots ? Range(6, 79) : Range(75, 2));
+    EXPECT_EQ(ColourAt(message, 24, 1), 4);
+    EXPECT_TRUE(FigureAt(after, c.row, 4, kPlayer1Glyph));
+    EXPECT_TRUE(FigureAt(after, c.row, 77, kPlayer2Glyph));
+    EXPECT_EQ(RowText(after, 24), std::string(80, ' '));
+    EXPECT_EQ(TrimmedRow(after, 3), std::string(35, ' ') + "Tore: 0 - 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(RowsBesideTheNets, Miss,
+                         testing::Values(MissCase{"Player1Row8", true, "W", 6, 8},
+                                         MissCase{"Player1Row21", true, "S", 7, 21},
+                                         MissCase{"Player2Row8", false, "W", 6, 8},
+                                         MissCase{"Player2Row21", false, "S", 7, 21}),
+                         [](const testing::TestParamInfo<MissCase>& info) {
+                             return info.param.name;
+                         });
+
+TEST(DuelShot, SaveAtColumn60HidesTheKeeperUntilTheRedraw) {
+    DuelScript script;
+    EnterTarget(script, "");
+    Press(script, kLeftKey, 17);
+    FlightLog log;
+    LogFlight(script, log, 14);
+    script.Idle(" ");
+    Screen message;
+    script.OnShow(RowIs(24, "Gehalten !!!"), {}, [&](const Screen& s) { message = s; });
+    Screen after;
+    script.WhenIdle([&](const Screen& s) { after = s; });
+    RunDuel(script);
+    ASSERT_TRUE(script.Done());
+
+    EXPECT_EQ(log.columns, Range(6, 60));
+    EXPECT_EQ(CharAt(message, 14, 60), ' ');
+    EXPECT_TRUE(CellsShowing(message, kPlayer2Glyph).empty());
+    EXPECT_EQ(ColourAt(message, 24, 1), 4);
+    EXPECT_TRUE(FigureAt(after, 14, 60, kPlayer2Glyph));
+    EXPECT_TRUE(FigureAt(after, 14, 4, kPlayer1Glyph));
+    EXPECT_EQ(TrimmedRow(after, 3), std::string(35, ' ') + "Tore: 0 - 0");
+}
+
+struct ScoreCase {
+    const char* name;
+    bool player1_shoots;
+    int ball_shown_column;
+    std::string score_line;
+};
+
+class Score : public testing::TestWithParam<ScoreCase> {};
+
+// The keeper one row off: the ball goes in and waits beside the net while the message shows,
+// with the new count enlarged; the score line catches up on the next idle pass.
+TEST_P(Score, ShowsTheBallBesideTheNetAndTheEnlargedCount) {
+    const ScoreCase& c = GetParam();
+    DuelScript script;
+    EnterTarget(script, "");
+    script.Idle(c.player1_shoots ? kUpKey : KeyValue("W"));
+    FlightLog log;
+    LogFlight(script, log, 14);
+    script.Idle(c.player1_shoots ? " " : kEnterKey);
+    Screen message;
+    script.OnShow(RowIs(24, "TOOOOOOR !!!"), {}, [&](const Screen& s) { message = s; });
+    Screen after;
+    script.WhenIdle([&](const Screen& s) { after = s; });
+    RunDuel(script);
+    ASSERT_TRUE(script.Done());
+
+    // The ball beside the net is drawn after the last step's poll and gone by the next poll.
+    EXPECT_EQ(log.columns, c.player1_shoots ? Range(6, 78) : Range(75, 3));
+    EXPECT_TRUE(BallAt(14, c.ball_shown_column)(message));
+    EXPECT_EQ(TrimmedRow(message, 3), std::string(35, ' ') + "Tore: 0 - 0");
+    ExpectDotsOf(message, 1, c.player1_shoots ? 0 : 1);
+    EXPECT_EQ(CharAt(after, 14, c.ball_shown_column), ' ');
+    EXPECT_EQ(TrimmedRow(after, 3), std::string(35, ' ') + c.score_line);
+    EXPECT_TRUE(BoxIs(after, 130, 130, 480, 331, 0));
+    // The put-back and the dots leave the rest of the field alone.
+    // The number stays in row 1 in colour 15, which shows black.
+    EXPECT_EQ(TrimmedRow(after, 1), " 1" + std::string(35, ' ') + "DAXO !!!");
+    EXPECT_EQ(ColourAt(after, 1, 2), 15);
+    EXPECT_EQ(after.palette()[15], (Rgb6{0, 0, 0}));
+    EXPECT_EQ(RowText(after, 4), std::string(80, '\xDF'));
+    EXPECT_EQ(RowText(after, 23), std::string(80, '\xDC'));
+    for (int row = 9; row <= 20; ++row) {
+        EXPECT_EQ(CharAt(after, row, 1), '\xB0') << row;
+        EXPECT_EQ(CharAt(after, row, 80), '\xB0') << row;
+    }
+    EXPECT_TRUE(FigureAt(after, c.player1_shoots ? 14 : 13, 4, kPlayer1Glyph));
+    EXPECT_TRUE(FigureAt(after, c.player1_shoots ? 13 : 14, 77, kPlayer2Glyph));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPlayers, Score,
+                         testing::Values(ScoreCase{"Player1", true, 79, "Tore: 1 - 0"},
+                                         ScoreCase{"Player2", false, 2, "Tore: 0 - 1"}),
+                         [](const testing::TestParamInfo<ScoreCase>& info) {
+                             return info.param.name;
+                         });
+
+TEST(DuelShot, FromColumn65TheBallCrossesColumns67To78) {
+    DuelScript script;
+    EnterTarget(script, "");
+    Press(script, "D", 61);
+    script.Idle(kUpKey);
+    FlightLog log;
+    LogFlight(script, log, 14);
+    script.Idle(" ");
+    bool scored = false;
+    script.OnShow(RowIs(24, "TOOOOOOR !!!"), {},
+                  [&](const Screen& s) { scored = BallAt(14, 79)(s); });
+    RunDuel(script);
+    ASSERT_TRUE(script.Done());
+    EXPECT_EQ(log.columns, Range(67, 78));
+    EXPECT_TRUE(scored);
+}
+
+// The shooter is drawn last after the put-back, so in a shared cell his glyph is the one seen.
+TEST(DuelShot, TheShooterIsRedrawnLast) {
+    DuelScript script;
+    EnterTarget(script, "");
+    Press(script, "D", 26);       // player 1 to column 30
+    Press(script, kLeftKey, 47);  // player 2 onto him, drawn last
+    Screen shared;
+    script.WhenIdle([&](const Screen& s) { shared = s; });
+    script.Idle(" ");
+    Screen after_player1;
+    script.WhenIdle([&](const Screen& s) { after_player1 = s; });
+    script.Idle(kEnterKey);
+    Screen after_player2;
+    script.WhenIdle([&](const Screen& s) { after_player2 = s; });
+    RunDuel(script);
+    ASSERT_TRUE(script.Done());
+    EXPECT_TRUE(FigureAt(shared, 14, 30, kPlayer2Glyph));
+    EXPECT_TRUE(FigureAt(after_player1, 14, 30, kPlayer1Glyph));
+    EXPECT_EQ(TrimmedRow(after_player1, 3), std::string(35, ' ') + "Tore: 1 - 0");
+    EXPECT_TRUE(FigureAt(after_player2, 14, 30, kPlayer2Glyph));
+    EXPECT_EQ(TrimmedRow(after_player2, 3), std::string(35, ' ') + "Tore: 1 - 1");
+}
+
+struct KeeperCase {
+    const char* name;
+    bool player1_shoots;
+    std::vector<KeyValue> set_up;  // keys before the shot
+    int ball_column;               // the ball's column at the keeper's key
+    KeyValue keeper_key;
+    std::string message;
+    int keeper_row;
+    int keeper_column;
+};
+
+class Keeper : public testing::TestWithParam<KeeperCase> {};
+
+// A save needs the keeper in the ball's cell at the test of a step, after his move in it.
+TEST_P(Keeper, SavesOnlyInTheBallsCell) {
+    const KeeperCase& c = GetParam();
+    DuelScript script;
+    EnterTarget(script, "");
+    for (const KeyValue& key : c.set_up)
+        script.Idle(key);
+    script.Idle(c.player1_shoots ? " " : kEnterKey);
+    script.AtPoll(BallAt(14, c.ball_column), c.keeper_key);
+    script.OnShow(RowIs(24, c.message));
+    Screen after;
+    script.WhenIdle([&](const Screen& s) { after = s; });
+    RunDuel(script);
+    ASSERT_TRUE(script.Done());
+    const char glyph = c.player1_shoots ? kPlayer2Glyph : kPlayer1Glyph;
+    EXPECT_TRUE(FigureAt(after, c.keeper_row, c.keeper_column, glyph));
+}
+
+const std::vector<KeyValue> kPlayer2To40 = std::vector<KeyValue>(37, kLeftKey);
+std::vector<KeyValue> With(std::vector<KeyValue> keys, const KeyValue& key) {
+    keys.push_back(key);
+    return keys;
+}
+std::vector<KeyValue> Times(const KeyValue& key, int n) {
+    return std::vector<KeyValue>(n, key);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, Keeper,
+    testing::Values(
+        // Player 2 on column 40.
+        KeeperCase{"StandsStill", true, kPlayer2To40, 39, "", "Gehalten !!!", 14, 40},
+        KeeperCase{"SwapsPlaces", true, kPlayer2To40, 40, kLeftKey, "TOOOOOOR !!!", 14, 39},
+        KeeperCase{"TwoInFrontStepsIn", true, kPlayer2To40, 38, kLeftKey, "Gehalten !!!", 14, 39},
+        KeeperCase{"StepsBackStillSaves", true, kPlayer2To40, 39, kRightKey, "Gehalten !!!", 14,
+                   41},
+        KeeperCase{"StepsDownIntoTheRow", true, With(kPlayer2To40, kUpKey), 40, kDownKey,
+                   "Gehalten !!!", 14, 40},
+        KeeperCase{"StepsUpIntoTheRowEarly", true, With(kPlayer2To40, kDownKey), 20, kUpKey,
+                   "Gehalten !!!", 14, 40},
+        KeeperCase{"StepsOutOfTheRow", true, kPlayer2To40, 39, kDownKey, "TOOOOOOR !!!", 15, 40},
+        // Player 1 keeps with his letters, in either case; player 2 shoots from column 77.
+        KeeperCase{"Player1StandsStill", false, Times("D", 36), 41, "", "Gehalten !!!", 14, 40},
+        KeeperCase{"Player1SwapsPlaces", false, Times("D", 36), 40, "d", "TOOOOOOR !!!", 14, 41},
+        KeeperCase{"Player1StepsDownIntoTheRow", false, With(Times("D", 36), "W"), 40, "S",
+                   "Gehalten !!!", 14, 40},
+        KeeperCase{"Player1StepsUpIntoTheRow", false, With(Times("D", 36), "s"), 40, "w",
+                   "Gehalten !!!", 14, 40},
+        KeeperCase{"Player1TwoInFrontStepsIn", false, Times("D", 36), 42, "D", "Gehalten !!!", 14,
+                   41},
+        KeeperCase{"Player1StepsOutOfTheRow", false, Times("D", 36), 41, "s", "TOOOOOOR !!!", 15,
+                   40}),
+    [](const testing::TestParamInfo<KeeperCase>& info) { return info.param.name; });
+
+struct KeeperLimitCase {
+    const char* name;
+    bool player1_shoots;
+    std::vector<KeyValue> set_up;
+    KeyValue keeper_key;
+    int keeper_row;
+    int keeper_column;
+};
+
+class KeeperLimit : public testing::TestWithParam<KeeperLimitCase> {};
+
+// The keeper's limits during the flight are those of the turn loop.
+TEST_P(KeeperLimit, HoldsDuringTheFlight) {
+    const KeeperLimitCase& c = GetParam();
+    DuelScript script;
+    EnterTarget(script, "");
+    for (const KeyValue& key : c.set_up)
+        script.Idle(key);
+    script.Idle(c.player1_shoots ? " " : kEnterKey);
+    // The key at three steps in a row.
+    const int first = c.player1_shoots ? 10 : 70;
+    const int step = c.player1_shoots ? 1 : -1;
+    for (int i = 0; i < 3; ++i)
+        script.AtPoll(BallAt(14, first + i * step), c.keeper_key);
+    script.OnShow(RowIs(24, "TOOOOOOR !!!"));
+    Screen after;
+    script.WhenIdle([&](const Screen& s) { after = s; });
+    RunDuel(script);
+    ASSERT_TRUE(script.Done());
+    const char glyph = c.player1_shoots ? kPlayer2Glyph : kPlayer1Glyph;
+    const std::string cell = std::to_string(c.keeper_row) + "," + std::to_string(c.keeper_column);
+    EXPECT_EQ(CellsShowing(after, glyph), std::vector<std::string>{cell});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothKeepers, KeeperLimit,
+    testing::Values(KeeperLimitCase{"Player2Down", true, Times(kDownKey, 8), kDownKey, 22, 77},
+                    KeeperLimitCase{"Player2Up", true, Times(kUpKey, 9), kUpKey, 5, 77},
+                    KeeperLimitCase{"Player2Right", true, {kUpKey}, kRightKey, 13, 77},
+                    KeeperLimitCase{"Player2Left", true, With(Times(kLeftKey, 62), kUpKey),
+                                    kLeftKey, 13, 15},
+                    KeeperLimitCase{"Player1Down", false, Times("S", 8), "S", 22, 4},
+                    KeeperLimitCase{"Player1Up", false, Times("W", 9), "w", 5, 4},
+                    KeeperLimitCase{"Player1Left", false, {"W"}, "a", 13, 4},
+                    KeeperLimitCase{"Player1Right", false, With(Times("D", 61), "W"), "D", 13, 65}),
+    [](const testing::TestParamInfo<KeeperLimitCase>& info) { return info.param.name; });
+
+TEST(DuelShot, KeysDuringTheFlightAndTheWaitAreDropped) {
+    DuelScript script;
+    EnterTarget(script, "");
+    script.Idle(kUpKey);
+    script.Idle(" ");
+    // The shooter's own keys, a second shot and Esc in flight; more keys during the wait.
+    script.AtPoll(BallAt(14, 10), "W");
+    script.AtPoll(BallAt(14, 11), " ");
+    script.AtPoll(BallAt(14, 12), kEscKey);
+    script.AtPoll(BallAt(14, 13), "D");
+    script.AtPoll(BallAt(14, 14), kEnterKey);
+    script.OnShow(RowIs(24, "TOOOOOOR !!!"), "S");
+    script.OnShow(RowIs(24, "TOOOOOOR !!!"), " ");
+    script.OnShow(RowIs(24, "TOOOOOOR !!!"), kDownKey);
+    Screen after;
+    script.WhenIdle([&](const Screen& s) { after = s; });
+    script.Idle("S");
+    Screen moved;
+    script.WhenIdle([&](const Screen& s) { moved = s; });
+    RunDuel(script);
+    ASSERT_TRUE(script.Done());
+    EXPECT_EQ(CellsShowing(after, kPlayer1Glyph), std::vector<std::string>{"14,4"});
+    EXPECT_EQ(CellsShowing(after, kPlayer2Glyph), std::vector<std::string>{"13,77"});
+    EXPECT_EQ(RowText(after, 24), std::string(80, ' '));
+    EXPECT_EQ(TrimmedRow(after, 3), std::string(35, ' ') + "Tore: 1 - 0");
+    EXPECT_EQ(CellsShowing(moved, kPlayer1Glyph), std::vector<std::string>{"15,4"});
+}
+
+TEST(DuelShot, EachStepAfterTheSecondLastsSixteenTonePeriods) {
+    DuelScript script;
+    EnterTarget(script, "");
+    script.Idle(kUpKey);
+    FlightLog log;
+    LogFlight(script, log, 14);
+    script.Idle(" ");
+    Instant message_at{0};
+    script.OnShow(RowIs(24, "TOOOOOOR !!!"), {}, [&](const Screen&) { message_at = script.Now(); });
+    // The next poll is the drain's, after the wait and the put-back.
+    Instant drained_at{0};
+    script.AtPoll({}, {}, [&](const Screen&) { drained_at = script.Now(); });
+    RunDuel(script);
+    ASSERT_TRUE(script.Done());
+    ASSERT_EQ(log.columns, Range(6, 78));
+
+    const double period_ns = kTonePeriodS * 1e9;
+    // The first two rests go into an idle queue at once; from then on each step waits for the
+    // rest before it.
+    EXPECT_LE((log.times[2] - log.times[0]).count(), std::llround(16 * period_ns));
+    for (std::size_t i = 3; i < log.times.size(); ++i) {
+        const double step_ns = static_cast<double>((log.times[i] - log.times[i - 1]).count());
+        EXPECT_NEAR(step_ns, 16 * period_ns, 2.0) << "step to column " << log.columns[i];
+    }
+    // From the third step (column 8) to the scoring step (column 78), 70 rests.
+    EXPECT_NEAR(static_cast<double>((log.times.back() - log.times[2]).count()), 70 * 16 * period_ns,
+                2.0);
+    // The message holds for a second, and a little more as the clock moves in steps of about
+    // one tick (0.055 s).
+    const double hold_s = std::chrono::duration<double>(drained_at - message_at).count();
+    EXPECT_GT(hold_s, 1.0);
+    EXPECT_LT(hold_s, 1.06);
+}
+
+// Saves and misses never end the match; player 2's first score reaches the target of 1.
+TEST(DuelWin, OnlyTheScoreThatReachesTheTargetEndsTheMatch) {
+    DuelScript script;
+    EnterTarget(script, "1");
+    script.Idle(" ");  // player 2 stands in the ball's row at column 77: saved
+    script.OnShow(RowIs(24, "Gehalten !!!"));
+    Press(script, "W", 6);
+    script.Idle(" ");  // from row 8: missed
+    script.OnShow(RowIs(24, "Daneben !!!"));
+    script.Idle(kEnterKey);  // player 1 on row 8: scored
+    script.OnShow(RowIs(24, "TOOOOOOR !!!"));
+    script.WhenIdle([](const Screen&) {});  // never reached
+    const DuelRun run = RunDuel(script);
+    EXPECT_EQ(run.end, RunEnd::ProgramEnded);
+    EXPECT_EQ(script.StepsTaken(), 1 + 1 + 2 + 6 + 2 + 2u);
+    // The end leaves the graphics screen for a blank text screen.
+    ASSERT_EQ(run.screen.mode(), ScreenMode::Text);
+    for (int row = 1; row <= kTextScreenRows; ++row) {
+        for (int column = 1; column <= kColumns; ++column) {
+            EXPECT_EQ(run.screen.cell(row, column).character, ' ') << row << "," << column;
+        }
+    }
+}
+
+// With a fractional target no score ever equals it: the counts pass 9 and 99, the score line
+// moves left as it grows, and the dots of a third digit stay right of the put-back.
+TEST(DuelWin, AFractionalTargetLetsTheCountsGrowPast99) {
+    DuelScript script;
+    EnterTarget(script, "0.5");
+    script.Idle(kUpKey);
+    Screen at_10;
+    Screen message_100;
+    Screen at_100;
+    for (int score = 1; score <= 100; ++score) {
+        script.Idle(" ");
+        if (score == 10) {
+            script.WhenIdle([&](const Screen& s) { at_10 = s; });
+        }
+    }
+    // The last shot's message, and the field after it.
+    script.OnShow(RowIs(24, "TOOOOOOR !!!"), {}, [&](const Screen& s) { message_100 = s; });
+    script.WhenIdle([&](const Screen& s) { at_100 = s; });
+    const DuelRun run = RunDuel(script);
+    ASSERT_TRUE(script.Done());
+    EXPECT_EQ(run.end, RunEnd::ScriptUsedUp);
+
+    EXPECT_EQ(TrimmedRow(at_10, 3), std::string(34, ' ') + "Tore: 10 - 0");
+    EXPECT_EQ(TrimmedRow(at_100, 3), std::string(33, ' ') + "Tore: 100 - 0");
+    ExpectDotsOf(message_100, 100, 0);
+    int left_of_putback = 0;
+    for (int y = 100; y <= 410; ++y) {
+        for (int x = 8; x < 632; ++x) {  // the nets in columns 1 and 80 are grey too
+            if (at_100.pixel(x, y) != 7) {
+                continue;
+            }
+            EXPECT_TRUE(x > 480 || y < 130 || y > 331) << x << "," << y;
+            left_of_putback += x >= 510;
+        }
+    }
+    EXPECT_GT(left_of_putback, 0);
+}
+
+}  // namespace

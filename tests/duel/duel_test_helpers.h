@@ -1,0 +1,42 @@
+// Shared pieces of the duel scenarios: the usual start, moves by repeated keys, and reading
+// figures and dots off the graphics screen.
+#pragma once
+
+#include <string>
+
+#include "duel/duel_script.h"
+
+namespace duel_scenario {
+
+inline constexpr char kPlayer1Glyph = '\x02';
+inline constexpr char kPlayer2Glyph = '\x01';
+
+inline const std::string kWinTargetPrompt = "Wieviel Tore bis zum Sieg (Keine Eingabe f\x81r 99): ";
+
+// Types the win target and Enter at the prompt.
+inline void EnterTarget(DuelScript& script, const std::string& target) {
+    script.Type(target);
+    script.Idle(kEnterKey);
+}
+
+inline void Press(DuelScript& script, const KeyValue& key, int times = 1) {
+    for (int i = 0; i < times; ++i)
+        script.Idle(key);
+}
+
+inline bool FigureAt(const Screen& screen, int row, int column, char glyph) {
+    const int colour = glyph == kPlayer1Glyph ? 1 : 6;
+    return CharAt(screen, row, column) == glyph && ColourAt(screen, row, column) == colour;
+}
+
+// Every cell of the play area that shows the glyph, as "row,column" texts.
+std::vector<std::string> CellsShowing(const Screen& screen, char glyph);
+
+// True when every pixel of the box, cut at the screen's edge, has the attribute.
+bool BoxIs(const Screen& screen, int x1, int y1, int x2, int y2, int attribute);
+
+// Checks that each glyph pixel of the number's digits within the scan gives its grey dot, and
+// that the lattice places without a lit pixel above the bottom border stay dark.
+void ExpectDotsOf(const Screen& screen, float n, int scan_start);
+
+}  // namespace duel_scenario

@@ -1,0 +1,203 @@
+// Window keyboard events to PC key values: one table of what the system sends for a key stroke
+// (the key press, then the text it types, if any) and what the game gets.
+#include "platform/window/key_translation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace {
+
+struct Text {
+    std::string utf8;
+    Modifiers modifiers;
+};
+using Event = std::variant<HostKeyPress, Text>;
+
+struct Case {
+    const char* name;
+    std::vector<Event> events;
+    std::vector<KeyValue> keys;
+    int full_screen_toggles = 0;
+};
+
+// Modifier sets by name.
+const Modifiers kNone{};
+const Modifiers kShift{.shift = true};
+const Modifiers kCtrl{.ctrl = true};
+const Modifiers kCtrlShift{.shift = true, .ctrl = true};
+const Modifiers kAlt{.left_alt = true};
+const Modifiers kAltGr{.right_alt = true};
+const Modifiers kCtrlAltGr{.ctrl = true, .right_alt = true};
+const Modifiers kCaps{.caps_lock = true};
+const Modifiers kCapsShift{.shift = true, .caps_lock = true};
+const Modifiers kNum{.num_lock = true};
+const Modifiers kNumShift{.shift = true, .num_lock = true};
+const Modifiers kNumCtrl{.ctrl = true, .num_lock = true};
+
+HostKeyPress Press(HostKey key, Modifiers m = kNone) {
+    return {key, 0, m, false};
+}
+HostKeyPress Label(char32_t label, Modifiers m = kNone) {
+    return {HostKey::Character, label, m, false};
+}
+KeyValue Ext(int scan_code) {
+    return ExtendedKey(static_cast<unsigned char>(scan_code));
+}
+KeyValue Chr(int character) {
+    return CharacterKey(static_cast<unsigned char>(character));
+}
+
+// A character key that types its text, as the system sends it.
+std::vector<Event> Typed(char32_t label, const std::string& text, Modifiers m = kNone) {
+    return {Label(label, m), Text{text, m}};
+}
+
+std::vector<Case> Cases() {
+    using K = HostKey;
+    // clang-format off
+    return {
+        // Letters, Shift and Caps Lock: the text carries the case the system chose.
+        {"letter",                 Typed(U'a', "a"),                      {"a"}},
+        {"Shift letter",           Typed(U'a', "A", kShift),              {"A"}},
+        {"Caps Lock letter",       Typed(U'q', "Q", kCaps),               {"Q"}},
+        {"Caps Lock Shift letter", Typed(U'q', "q", kCapsShift),          {"q"}},
+        {"digit",                  Typed(U'1', "1"),                      {"1"}},
+        {"space",                  Typed(U' ', " "),                      {" "}},
+        {"plus",                   Typed(U'+', "+"),                      {"+"}},
+        {"Shift digit",            Typed(U'2', "\"", kShift),             {"\""}},
+        // German layout: umlauts and sharp s become their code page 437 bytes.
+        {"German a umlaut",        Typed(U'\u00E4', "\u00E4"),             {Chr(132)}},
+        {"German o umlaut",        Typed(U'\u00F6', "\u00F6"),             {Chr(148)}},
+        {"German u umlaut",        Typed(U'\u00FC', "\u00FC"),             {Chr(129)}},
+        {"German sharp s",         Typed(U'\u00DF', "\u00DF"),             {Chr(225)}},
+        {"German capital A umlaut", Typed(U'\u00E4', "\u00C4", kShift),    {Chr(142)}},
+        {"German capital O umlaut", Typed(U'\u00F6', "\u00D6", kShift),    {Chr(153)}},
+        {"German capital U umlaut", Typed(U'\u00FC', "\u00DC", kShift),    {Chr(154)}},
+        {"German y key is z",      Typed(U'z', "z"),                      {"z"}},
+        // AltGr types the layout's third level.
+        {"AltGr q is at sign",     Typed(U'q', "@", kAltGr),              {"@"}},
+        {"AltGr sharp s backslash", Typed(U'\u00DF', "\\", kAltGr),        {"\\"}},
+        {"AltGr 8 is bracket",     Typed(U'8', "[", kAltGr),              {"["}},
+        {"AltGr e euro is not in the code page", Typed(U'e', "\u20AC", kAltGr), {}},
+        {"Ctrl AltGr still types", Typed(U'q', "@", kCtrlAltGr),          {"@"}},
+        // Dead keys: the system composes, the text arrives finished.
+        {"dead acute e",           {Text{"\u00E9", kNone}},                {Chr(130)}},
+        {"dead circumflex a",      {Text{"\u00E2", kNone}},                {Chr(131)}},
+        {"dead circumflex space",  {Text{"^", kNone}},                     {"^"}},
+        {"composed text of two",   {Text{"ab", kNone}},                    {"a", "b"}},
+        {"Cyrillic letter",        Typed(U'\u0436', "\u0436"),             {}},
+        {"cut UTF-8",              {Text{"\xC3", kNone}},                  {}},
+        {"stray continuation",     {Text{"\x80" "a", kNone}},              {"a"}},
+        {"control text is dropped", {Text{"\x1b", kNone}},                 {}},
+        // Ctrl+letter by the letter on the key, with or without Shift; no other Ctrl text.
+        {"Ctrl a",                 {Label(U'a', kCtrl)},                   {Chr(1)}},
+        {"Ctrl z",                 {Label(U'z', kCtrl)},                   {Chr(26)}},
+        {"Ctrl Shift c",           {Label(U'c', kCtrlShift)},              {Chr(3)}},
+        {"Ctrl letter with text",  Typed(U'j', "j", kCtrl),                {Chr(10)}},
+        {"Ctrl digit",             Typed(U'1', "1", kCtrl),                {}},
+        {"Ctrl umlaut",            Typed(U'\u00E4', "\u00E4", kCtrl),      {}},
+        // Left Alt gives nothing; Alt+Enter switches full screen and never reaches the game.
+        {"Alt letter",             Typed(U'a', "a", kAlt),                 {}},
+        {"Alt digit",              Typed(U'1', "1", kAlt),                 {}},
+        {"Alt arrow",              {Press(K::Up, kAlt)},                   {}},
+        {"Alt Enter",              {Press(K::Enter, kAlt)},                {}, 1},
+        {"Alt keypad Enter",       {Press(K::KeypadEnter, kAlt)},          {}, 1},
+        {"right Alt Enter",        {Press(K::Enter, kAltGr)},              {}, 1},
+        {"Alt Enter held",         {HostKeyPress{K::Enter, 0, kAlt, false},
+                                    HostKeyPress{K::Enter, 0, kAlt, true}}, {}, 1},
+        // The control keys.
+        {"Enter",                  {Press(K::Enter)},                      {Chr(13)}},
+        {"Shift Enter",            {Press(K::Enter, kShift)},              {Chr(13)}},
+        {"Ctrl Enter",             {Press(K::Enter, kCtrl)},               {Chr(10)}},
+        {"keypad Enter",           {Press(K::KeypadEnter, kNum)},          {Chr(13)}},
+        {"Esc",                    {Press(K::Escape)},                     {Chr(27)}},
+        {"Backspace",              {Press(K::Backspace)},                  {Chr(8)}},
+        {"Ctrl Backspace",         {Press(K::Backspace, kCtrl)},           {Chr(127)}},
+        {"Tab",                    {Press(K::Tab)},                        {Chr(9)}},
+        {"Shift Tab",              {Press(K::Tab, kShift)},                {Ext(15)}},
+        {"repeated Backspace",     {HostKeyPress{K::Backspace, 0, kNone, true}}, {Chr(8)}},
+        // Every key without a character.
+        {"Up",                     {Press(K::Up)},                         {Ext(72)}},
+        {"Down",                   {Press(K::Down)},                       {Ext(80)}},
+        {"Left",                   {Press(K::Left)},                       {Ext(75)}},
+        {"Right",                  {Press(K::Right)},                      {Ext(77)}},
+        {"Home",                   {Press(K::Home)},                       {Ext(71)}},
+        {"End",                    {Press(K::End)},                        {Ext(79)}},
+        {"Page Up",                {Press(K::PageUp)},                     {Ext(73)}},
+        {"Page Down",              {Press(K::PageDown)},                   {Ext(81)}},
+        {"Insert",                 {Press(K::Insert)},                     {Ext(82)}},
+        {"Delete",                 {Press(K::Delete)},                     {Ext(83)}},
+        {"F1",                     {Press(K::F1)},                         {Ext(59)}},
+        {"F2",                     {Press(K::F2)},                         {Ext(60)}},
+        {"F3",                     {Press(K::F3)},                         {Ext(61)}},
+        {"F4",                     {Press(K::F4)},                         {Ext(62)}},
+        {"F5",                     {Press(K::F5)},                         {Ext(63)}},
+        {"F6",                     {Press(K::F6)},                         {Ext(64)}},
+        {"F7",                     {Press(K::F7)},                         {Ext(65)}},
+        {"F8",                     {Press(K::F8)},                         {Ext(66)}},
+        {"F9",                     {Press(K::F9)},                         {Ext(67)}},
+        {"F10",                    {Press(K::F10)},                        {Ext(68)}},
+        {"F11",                    {Press(K::F11)},                        {Ext(133)}},
+        {"F12",                    {Press(K::F12)},                        {Ext(134)}},
+        {"Shift F1",               {Press(K::F1, kShift)},                 {Ext(84)}},
+        {"Ctrl F10",               {Press(K::F10, kCtrl)},                 {Ext(103)}},
+        {"Ctrl Left",              {Press(K::Left, kCtrl)},                {Ext(115)}},
+        {"Ctrl Right",             {Press(K::Right, kCtrl)},               {Ext(116)}},
+        {"Ctrl Home",              {Press(K::Home, kCtrl)},                {Ext(119)}},
+        {"Ctrl End",               {Press(K::End, kCtrl)},                 {Ext(117)}},
+        {"Ctrl Up gives nothing",  {Press(K::Up, kCtrl)},                  {}},
+        {"Shift Up",               {Press(K::Up, kShift)},                 {Ext(72)}},
+        {"repeated Down",          {HostKeyPress{K::Down, 0, kNone, true}}, {Ext(80)}},
+        {"AltGr arrow",            {Press(K::Left, kAltGr)},               {}},
+        // The keypad without Num Lock is the cursor block.
+        {"keypad 8",               {Press(K::Keypad8)},                    {Ext(72)}},
+        {"keypad 2",               {Press(K::Keypad2)},                    {Ext(80)}},
+        {"keypad 4",               {Press(K::Keypad4)},                    {Ext(75)}},
+        {"keypad 6",               {Press(K::Keypad6)},                    {Ext(77)}},
+        {"keypad 7",               {Press(K::Keypad7)},                    {Ext(71)}},
+        {"keypad 1",               {Press(K::Keypad1)},                    {Ext(79)}},
+        {"keypad 9",               {Press(K::Keypad9)},                    {Ext(73)}},
+        {"keypad 3",               {Press(K::Keypad3)},                    {Ext(81)}},
+        {"keypad 0",               {Press(K::Keypad0)},                    {Ext(82)}},
+        {"keypad period",          {Press(K::KeypadPeriod)},               {Ext(83)}},
+        {"keypad 5",               {Press(K::Keypad5)},                    {}},
+        {"Ctrl keypad 4",          {Press(K::Keypad4, kCtrl)},             {Ext(115)}},
+        {"Shift keypad 8 types",   {Press(K::Keypad8, kShift), Text{"8", kShift}}, {"8"}},
+        // With Num Lock it types digits; Shift turns it back into the cursor block.
+        {"Num Lock keypad 8",      {Press(K::Keypad8, kNum), Text{"8", kNum}}, {"8"}},
+        {"Num Lock keypad 5",      {Press(K::Keypad5, kNum), Text{"5", kNum}}, {"5"}},
+        {"Num Lock keypad period", {Press(K::KeypadPeriod, kNum), Text{".", kNum}}, {"."}},
+        {"Num Lock Shift keypad 8", {Press(K::Keypad8, kNumShift)},        {Ext(72)}},
+        {"Num Lock Ctrl keypad 8", {Press(K::Keypad8, kNumCtrl), Text{"8", kNumCtrl}}, {}},
+        {"other key",              {Press(K::Other)},                      {}},
+    };
+    // clang-format on
+}
+
+TEST(KeyTranslation, TableOfKeyStrokes) {
+    for (const Case& c : Cases()) {
+        std::vector<KeyValue> keys;
+        int toggles = 0;
+        for (const Event& event : c.events) {
+            if (const auto* press = std::get_if<HostKeyPress>(&event)) {
+                const KeyPressOutcome outcome = TranslateKeyPress(*press);
+                if (outcome.key)
+                    keys.push_back(*outcome.key);
+                if (outcome.toggle_full_screen)
+                    ++toggles;
+            } else {
+                const Text& text = std::get<Text>(event);
+                for (const KeyValue& key : TranslateText(text.utf8, text.modifiers)) {
+                    keys.push_back(key);
+                }
+            }
+        }
+        EXPECT_EQ(keys, c.keys) << c.name;
+        EXPECT_EQ(toggles, c.full_screen_toggles) << c.name;
+    }
+}
+
+}  // namespace

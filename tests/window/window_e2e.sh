@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# The real daxo-window under Xvfb: keys from xdotool, pictures of the window compared with the
+# window's own rendering of the scripted game after the same keys, and the ways out.
+#
+#   window_e2e.sh DAXO_WINDOW X_WINDOW WINDOW_CHECK
+#
+# Exits 77 (skipped) when Xvfb or xdotool is missing. Every step polls with a generous timeout,
+# so a loaded machine only makes it slower.
+set -euo pipefail
+
+daxo_window=$1
+x_window=$2
+window_check=$3
+timeout_s=${DAXO_E2E_TIMEOUT_S:-60}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+echo "no display: one line on stderr and a failure"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$daxo_window" >"$work/out" 2>"$work/err" ||
+  status=$?
+((status != 0)) || fail "daxo-window without a display ended with status 0"
+[[ $(wc -l <"$work/err") -eq 1 ]] && grep -q '^daxo-window: cannot open a window' "$work/err" ||
+  fail "daxo-window without a display said: $(cat "$work/err")"
+
+for tool in Xvfb xdotool; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "$tool is not installed: skipped"
+    exit 77
+  fi
+done
+
+xvfb_pid=
+keeper_pid=
+game_pid=
+cleanup() {
+  [[ -n $game_pid ]] && { kill "$game_pid" && wait "$game_pid"; } 2>/dev/null || true
+  [[ -n $keeper_pid ]] && kill "$keeper_pid" 2>/dev/null || true
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Polls a command until it succeeds; gives up after the timeout.
+poll() {
+  local deadline=$((SECONDS + timeout_s))
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.2
+  done
+}
+
+# A display of our own; Xvfb prints its number when it is ready.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+poll test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=:$(head -1 "$work/display")
+"$x_window" full-screen-keeper &
+keeper_pid=$!
+
+window=
+find_window() { window=$(xdotool search --pid "$game_pid" --name '^DAXO$' 2>/dev/null | head -1) && [[ -n $window ]]; }
+
+start_game() {
+  "$daxo_window" >"$work/game.log" 2>&1 &
+  game_pid=$!
+  poll find_window || fail "no window appeared: $(cat "$work/game.log")"
+  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+}
+
+# The keys as xdotool names them: the names of the screenshot tool's key words, or text.
+send_keys() {
+  local word
+  for word in "$@"; do
+    case $word in
+      Enter) xdotool key --delay 30 Return ;;
+      Esc) xdotool key --delay 30 Escape ;;
+      Space) xdotool key --delay 30 space ;;
+      PageUp) xdotool key --delay 30 Prior ;;
+      PageDown) xdotool key --delay 30 Next ;;
+      Tab | Backspace | Up | Down | Left | Right | Home | End | Insert | Delete | F[0-9]*)
+        xdotool key --delay 30 "$word" ;;
+      *) xdotool type --delay 30 "$word" ;;
+    esac
+  done
+}
+
+shows() {
+  "$x_window" shot "$window" "$work/shot.ppm" && "$window_check" "$work/shot.ppm" "$@" 2>"$work/check.log"
+}
+
+# Waits until the window shows the scripted game's screen after the given keys.
+expect_screen() {
+  poll shows "$@" || fail "the window does not show the screen after [$*]: $(cat "$work/check.log")"
+}
+
+window_size() { xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}'; }
+
+expect_exit_status_0() {
+  local deadline=$((SECONDS + timeout_s))
+  while kill -0 "$game_pid" 2>/dev/null; do
+    ((SECONDS < deadline)) || fail "daxo-window did not end"
+    sleep 0.2
+  done
+  local status=0
+  wait "$game_pid" || status=$?
+  game_pid=
+  ((status == 0)) || fail "daxo-window ended with status $status: $(cat "$work/game.log")"
+}
+
+echo "menu, full screen and back, Esc"
+start_game
+expect_screen
+send_keys 3 x Up F1  # ignored by the menu
+expect_screen
+first_size=$(window_size)
+xdotool key alt+Return
+poll test "$(window_size)" != "$first_size" || fail "Alt+Enter did not switch to full screen"
+expect_screen
+xdotool key alt+Return
+poll test "$(window_size)" = "$first_size" || fail "Alt+Enter did not switch back"
+expect_screen
+send_keys Esc
+expect_exit_status_0
+
+echo "closing the window ends the game"
+start_game
+expect_screen
+"$x_window" close "$window"
+expect_exit_status_0
+
+# A scene of the game: the key words of the way there, sent one word at a time; after each the
+# window must show what the scripted game shows after the same words. Add a scene with one line:
+#   play_scene "name" KEY...
+play_scene() {
+  local name=$1
+  shift
+  echo "$name"
+  start_game
+  local keys=()
+  local word
+  for word in "$@"; do
+    send_keys "$word"
+    keys+=("$word")
+    expect_screen "${keys[@]}"
+  done
+  "$x_window" close "$window"
+  expect_exit_status_0
+}
+
+play_scene "the classic pitch: intro, win target, pitch" 1 3 Enter
+
+echo "passed"

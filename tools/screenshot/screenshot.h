@@ -1,0 +1,14 @@
+// The console's screen at a chosen moment of a game on the scripted platform: the keys are
+// given one at a time, each when the game waits for a key, and the screen is taken the next
+// time the game waits after the last key.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/key_queue.h"
+#include "console/screen.h"
+
+// The screen after the keys, or nothing and a reason when the game ends before.
+std::optional<Screen> ScreenAfterKeys(const std::vector<KeyValue>& keys, std::string& error);
