@@ -18,6 +18,9 @@
 // It prints one table, each figure beside its target.
 //
 //   pty_driver DAXO [--startups N] [--moves N] [--shots N] [--intros N] [--idle-seconds S]
+//              [--colorterm VALUE] [--samples FILE]
+//
+// COLORTERM is "truecolor" unless given (an empty value leaves it unset: 16 colours).
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -61,6 +64,8 @@ constexpr Ns kIntroEndGap = 1'700'000'000;
 constexpr unsigned short kTerminalRows = 30;
 constexpr unsigned short kTerminalColumns = 80;
 
+constexpr const char* kTerminalType = "xterm-256color";
+
 constexpr std::string_view kFrameBegin = "\x1b[?2026h";
 constexpr std::string_view kFrameEnd = "\x1b[?2026l";
 
@@ -98,6 +103,8 @@ struct Options {
     int shots = 4;   // per match; the duel's are split between its two players
     int intros = 4;  // per match, counting the one of the full match
     double idle_s = 5;
+    std::string samples_file;             // where every sample is written, one per line, when given
+    std::string colorterm = "truecolor";  // what the terminal announces; empty: nothing
 };
 
 // ---- samples ------------------------------------------------------------------------------
@@ -241,7 +248,7 @@ struct Frame {
 
 class Game {
   public:
-    explicit Game(const std::string& executable) {
+    explicit Game(const Options& options) {
         winsize size{};
         size.ws_row = kTerminalRows;
         size.ws_col = kTerminalColumns;
@@ -252,8 +259,12 @@ class Game {
             std::exit(2);
         }
         if (pid_ == 0) {
-            setenv("TERM", "xterm-256color", 1);
-            execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
+            setenv("TERM", kTerminalType, 1);
+            if (options.colorterm.empty())
+                unsetenv("COLORTERM");
+            else
+                setenv("COLORTERM", options.colorterm.c_str(), 1);
+            execl(options.daxo.c_str(), options.daxo.c_str(), static_cast<char*>(nullptr));
             std::perror("exec");
             _exit(127);
         }
@@ -366,6 +377,16 @@ class Game {
     }
 
     // Processor time the game has run, in nanoseconds.
+    // The time the game was ready to run but waited for a processor, in nanoseconds; 0 where
+    // the kernel does not tell.
+    Ns RunQueueNs() const {
+        std::ifstream schedstat("/proc/" + std::to_string(pid_) + "/schedstat");
+        Ns running_ns = 0;
+        Ns waiting_ns = 0;
+        schedstat >> running_ns >> waiting_ns;
+        return waiting_ns;
+    }
+
     Ns CpuNs() const {
         std::ifstream schedstat("/proc/" + std::to_string(pid_) + "/schedstat");
         Ns ns = 0;
@@ -491,6 +512,8 @@ struct Figures {
     std::optional<double> duel_idle_bytes_per_s;
     Samples classic_step_bytes;
     Samples duel_step_bytes;
+    Ns flights_ns = 0;  // the time of all ball flights, and how long the game waited for a
+    Ns flights_run_queue_ns = 0;  // processor meanwhile
     std::vector<std::string> problems;
 };
 
@@ -585,6 +608,8 @@ Samples MeasureMoves(Game& game, const std::vector<std::string_view>& keys, int 
 struct Flight {
     Samples deviations_ms;
     Samples step_bytes;
+    Ns duration = 0;
+    Ns run_queue_ns = 0;
 };
 
 // One shot: the frames from the shot key to the one that shows the outcome are the ball steps.
@@ -592,12 +617,15 @@ struct Flight {
 Flight Shoot(Game& game, std::string_view key, int step_periods) {
     Require(game.WaitQuiet(100 * kMs, 5 * kSecond), "the screen does not come to rest");
     const std::size_t first = game.frames().size();
-    game.Send(key);
+    const Ns run_queue_before = game.RunQueueNs();
+    const Ns started = game.Send(key);
     const auto outcome = game.WaitForScreen(ShowsOutcome, 20 * kSecond);
     Require(outcome.has_value(), "no outcome of a shot");
     const std::size_t outcome_frame = *outcome;
     Require(outcome_frame > first + 3, "too few ball steps");
     Flight flight;
+    flight.duration = Now() - started;
+    flight.run_queue_ns = game.RunQueueNs() - run_queue_before;
     flight.deviations_ms =
         StepDeviations(game, first, outcome_frame - 1, step_periods * kTonePeriodNs, 2);
     for (std::size_t i = first; i < outcome_frame; ++i)
@@ -620,7 +648,7 @@ void QuitMatch(Game& game, Figures& figures, const Options& options, const std::
 
 void StartUps(Figures& figures, const Options& options) {
     for (int run = 0; run < options.startups; ++run) {
-        Game game(options.daxo);
+        Game game(options);
         const auto menu = game.WaitForText(kMenuShown, 5 * kSecond);
         Require(menu.has_value(), "no menu");
         const Ns drawn_at = game.ArrivalOf(game.frames()[*menu].end - 1);
@@ -632,7 +660,7 @@ void StartUps(Figures& figures, const Options& options) {
 }
 
 void MenuIdle(Figures& figures, const Options& options) {
-    Game game(options.daxo);
+    Game game(options);
     Require(game.WaitForText(kMenuShown, 5 * kSecond).has_value(), "no menu");
     figures.idle_cpu_percent.emplace_back("menu", IdleCpuPercent(game, options, nullptr));
     game.Send(kEsc);
@@ -654,7 +682,7 @@ void EnterWinTarget(Game& game, Figures& figures, const Options& options,
 }
 
 void ClassicMatch(Figures& figures, const Options& options) {
-    Game game(options.daxo);
+    Game game(options);
     figures.intro_deviation_ms.Add(PlayIntro(game, "1"));
     EnterWinTarget(game, figures, options, "classic");
     figures.idle_cpu_percent.emplace_back(
@@ -666,12 +694,14 @@ void ClassicMatch(Figures& figures, const Options& options) {
         const Flight flight = Shoot(game, " ", kClassicStepPeriods);
         figures.classic_step_deviation_ms.Add(flight.deviations_ms);
         figures.classic_step_bytes.Add(flight.step_bytes);
+        figures.flights_ns += flight.duration;
+        figures.flights_run_queue_ns += flight.run_queue_ns;
     }
     QuitMatch(game, figures, options, "classic");
 }
 
 void DuelMatch(Figures& figures, const Options& options) {
-    Game game(options.daxo);
+    Game game(options);
     figures.intro_deviation_ms.Add(PlayIntro(game, "2"));
     EnterWinTarget(game, figures, options, "duel");
     figures.idle_cpu_percent.emplace_back(
@@ -683,6 +713,8 @@ void DuelMatch(Figures& figures, const Options& options) {
         const Flight flight = Shoot(game, shot % 2 == 0 ? " " : kEnter, kDuelStepPeriods);
         figures.duel_step_deviation_ms.Add(flight.deviations_ms);
         figures.duel_step_bytes.Add(flight.step_bytes);
+        figures.flights_ns += flight.duration;
+        figures.flights_run_queue_ns += flight.run_queue_ns;
     }
     QuitMatch(game, figures, options, "duel");
 }
@@ -690,7 +722,7 @@ void DuelMatch(Figures& figures, const Options& options) {
 // A further intro: the match is started, its intro measured, and the program ended from the
 // win-target entry with Ctrl+C and a key.
 void IntroOnly(Figures& figures, const Options& options, std::string_view menu_key) {
-    Game game(options.daxo);
+    Game game(options);
     figures.intro_deviation_ms.Add(PlayIntro(game, menu_key));
     figures.peak_memory_kb = std::max(figures.peak_memory_kb, game.PeakMemoryKb());
     game.Send(kCtrlC);
@@ -763,6 +795,11 @@ void PrintTable(const Figures& f, const Options& options) {
         table.Row(std::string(row.name) + ", p99", row.samples.Percentile(0.99), "ms", 3, 0.5,
                   "< 0.5 ms", row.samples.size());
     }
+    if (f.flights_ns > 0) {
+        std::printf("  (in %.1f s of ball flights the game waited %.1f ms for a processor)\n",
+                    static_cast<double>(f.flights_ns) / 1e9,
+                    ToMs(static_cast<double>(f.flights_run_queue_ns)));
+    }
     table.Section("idle cost (processor share of one core while waiting for a key)");
     for (const auto& [screen, percent] : f.idle_cpu_percent)
         table.Row(screen, percent, "%", 3, 1.0, "< 1 %", idle_time);
@@ -805,15 +842,63 @@ void PrintTable(const Figures& f, const Options& options) {
         std::printf("problem: %s\n", problem.c_str());
 }
 
-void PrintMachine(const Options& options) {
-    double load[3] = {NAN, NAN, NAN};
+// Every sample in the order taken, one "series value" per line, for a closer look.
+void WriteSamples(const Figures& f, const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr) {
+        std::perror(path.c_str());
+        return;
+    }
+    const struct {
+        const char* name;
+        const Samples& samples;
+    } series[] = {
+        {"classic_step_deviation_ms", f.classic_step_deviation_ms},
+        {"duel_step_deviation_ms", f.duel_step_deviation_ms},
+        {"intro_step_deviation_ms", f.intro_deviation_ms},
+        {"classic_latency_ms", f.classic_latency_ms},
+        {"duel_latency_ms", f.duel_latency_ms},
+        {"classic_step_bytes", f.classic_step_bytes},
+        {"duel_step_bytes", f.duel_step_bytes},
+        {"startup_ms", f.startup_ms},
+    };
+    for (const auto& [name, samples] : series) {
+        for (const double value : samples.values)
+            std::fprintf(file, "%s %.6f\n", name, value);
+    }
+    std::fclose(file);
+}
+
+// The driver is the measuring instrument: at a real-time priority (where it may have one) its
+// own wake-ups add little to what it measures. The game it starts runs at the normal priority.
+bool TakeRealTimePriority() {
+    sched_param parameter{};
+    parameter.sched_priority = 10;
+    return sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &parameter) == 0;
+}
+
+// What the figures were taken on, read before the first run.
+struct Machine {
+    long processors = sysconf(_SC_NPROCESSORS_ONLN);
+    std::array<double, 3> load{NAN, NAN, NAN};
+    bool real_time = false;
+};
+
+Machine ReadMachine() {
+    Machine machine;
     std::ifstream loadavg("/proc/loadavg");
-    loadavg >> load[0] >> load[1] >> load[2];
-    std::printf(
-        "DAXO benchmarks: %s in a pseudo-terminal of %d x %d, %ld processors, load %.2f "
-        "%.2f %.2f\n",
-        options.daxo.c_str(), kTerminalColumns, kTerminalRows, sysconf(_SC_NPROCESSORS_ONLN),
-        load[0], load[1], load[2]);
+    loadavg >> machine.load[0] >> machine.load[1] >> machine.load[2];
+    return machine;
+}
+
+void PrintMachine(const Options& options, const Machine& machine) {
+    std::printf("DAXO in a pseudo-terminal of %d x %d (%s, COLORTERM %s): %s\n", kTerminalColumns,
+                kTerminalRows, kTerminalType,
+                options.colorterm.empty() ? "unset" : options.colorterm.c_str(),
+                options.daxo.c_str());
+    std::printf("%ld processors, load average %.2f %.2f %.2f at start, driver at %s priority\n",
+                machine.processors, machine.load[0], machine.load[1], machine.load[2],
+                machine.real_time ? "real-time" : "normal");
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv) {
@@ -829,6 +914,10 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             options.shots = std::atoi(argv[++i]);
         } else if (argument == "--intros" && has_value) {
             options.intros = std::atoi(argv[++i]);
+        } else if (argument == "--colorterm" && has_value) {
+            options.colorterm = argv[++i];
+        } else if (argument == "--samples" && has_value) {
+            options.samples_file = argv[++i];
         } else if (argument == "--idle-seconds" && has_value) {
             options.idle_s = std::atof(argv[++i]);
         } else if (options.daxo.empty() && !argument.starts_with("--")) {
@@ -849,10 +938,12 @@ int main(int argc, char** argv) {
     if (!options) {
         std::fprintf(stderr,
                      "usage: pty_driver DAXO [--startups N] [--moves N] [--shots N] [--intros N] "
-                     "[--idle-seconds S]\n");
+                     "[--idle-seconds S] [--colorterm VALUE] [--samples FILE]\n");
         return 2;
     }
     signal(SIGPIPE, SIG_IGN);
+    Machine machine = ReadMachine();
+    machine.real_time = TakeRealTimePriority();
     Figures figures;
     Run("start-up", figures, [&] { StartUps(figures, *options); });
     Run("menu", figures, [&] { MenuIdle(figures, *options); });
@@ -862,7 +953,9 @@ int main(int argc, char** argv) {
         Run("classic intro", figures, [&] { IntroOnly(figures, *options, "1"); });
         Run("duel intro", figures, [&] { IntroOnly(figures, *options, "2"); });
     }
-    PrintMachine(*options);
+    if (!options->samples_file.empty())
+        WriteSamples(figures, options->samples_file);
+    PrintMachine(*options, machine);
     PrintTable(figures, *options);
     return figures.problems.empty() ? 0 : 1;
 }
