@@ -130,9 +130,11 @@ void NumberEntry::Interrupt(const std::string& text) {
     con_.EndProgram();
 }
 
-// The oldest waiting key, waiting without spinning until one arrives.
+// The oldest waiting key, waiting without spinning until one arrives. The entry is a wait of
+// its own, so the game's next empty poll after it does not count as an idle one.
 KeyValue NumberEntry::WaitForKey() {
     Platform& platform = con_.platform_;
+    con_.NoteTimedCall();
     for (;;) {
         platform.CollectKeys(con_.keys_);
         if (!con_.keys_.Empty())

@@ -55,11 +55,9 @@ TEST(WaitSeconds, KeysTypedMeanwhileStayQueuedAndNothingIsDrawn) {
     for (const std::string& call : platform.calls())
         EXPECT_NE(call, "collect");
 
-    KeyQueue keys;
-    platform.CollectKeys(keys);
-    EXPECT_EQ(keys.Pop(), "+");
-    EXPECT_EQ(keys.Pop(), ExtendedKey(ScanCode::kUp));
-    EXPECT_TRUE(keys.Empty());
+    EXPECT_EQ(con.PollKey(), "+");
+    EXPECT_EQ(con.PollKey(), ExtendedKey(ScanCode::kUp));
+    EXPECT_EQ(con.PollKey(), "");
 }
 
 // It sleeps from one step of the clock to the next instead of reading it in a tight loop.

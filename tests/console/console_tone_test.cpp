@@ -1,6 +1,7 @@
 // The console's silent sounds and clock on virtual time, where every pause is exact.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -127,6 +128,35 @@ TEST(ToneLoop, ARestOfLengthZeroEmptiesTheQueue) {
         con.RestTone(0, 0.5f);
         EXPECT_EQ(platform.Now(), Periods(48));  // not 64, as behind the third rest
     }
+}
+
+// A loop that polls between pauses is paced, not idle: a poll that comes after a sound or a clock
+// reading never waits for input, however empty the poll before it was.
+TEST(ToneLoop, ATimedCallBetweenTwoEmptyPollsKeepsTheSecondFromIdling) {
+    const std::function<void(Console&)> timed_calls[] = {
+        [](Console& con) { con.RestTone(0, 0.25f); },
+        [](Console& con) { con.PauseNote("p32"); },
+        [](Console& con) { con.ClockSeconds(); },
+        [](Console& con) { con.SleepUntilClockStep(); },
+    };
+    for (const auto& timed_call : timed_calls) {
+        SCOPED_TRACE(&timed_call - timed_calls);
+        VirtualTimePlatform platform;
+        Console con(platform);
+        for (int pass = 0; pass < 3; ++pass) {
+            EXPECT_EQ(con.PollKey(), "");
+            timed_call(con);
+        }
+        for (const std::string& call : platform.calls())
+            EXPECT_NE(call, "wait for input");
+    }
+    VirtualTimePlatform idle;
+    Console con(idle);
+    con.PollKey();
+    con.PollKey();
+    EXPECT_EQ(idle.calls().back(), "collect");  // the idle poll did wait, then collected
+    EXPECT_NE(std::find(idle.calls().begin(), idle.calls().end(), "wait for input"),
+              idle.calls().end());
 }
 
 struct ProgrammingError {

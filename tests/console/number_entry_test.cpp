@@ -386,3 +386,23 @@ TEST_F(GraphicsNumberEntryTest, ALongEntryScrollsRowsOneTo29) {
 }
 
 }  // namespace
+
+// The entry is a wait of its own: the first empty poll after it is not taken for an idle one,
+// so a turn loop draws its first pass before the game waits for a key (the duel drains its
+// keyboard just before its entry, so an empty poll comes right before it).
+TEST(NumberEntryIdle, TheFirstPollAfterTheEntryDoesNotWait) {
+    ScriptedPlatform platform;
+    platform.TypeWhenIdle("5\r");
+    std::string shown_when_idle;
+    platform.WhenIdle([&](const Screen& screen) { shown_when_idle = RowText(screen, 2); });
+    const GameRun run = RunGame(platform, [](Console& con) {
+        EXPECT_EQ(con.PollKey(), "");
+        con.InputNumber("");
+        EXPECT_EQ(con.PollKey(), "");
+        con.PrintText("erster Durchlauf", LineEnd::Yes);
+        for (;;)
+            con.PollKey();
+    });
+    EXPECT_EQ(run.ending, Ending::ScriptUsedUp);
+    EXPECT_EQ(shown_when_idle, "erster Durchlauf");
+}

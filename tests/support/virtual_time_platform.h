@@ -19,7 +19,7 @@ class VirtualTimePlatform final : public Platform {
     // A key that arrives at virtual time t.
     void KeyAt(Instant t, KeyValue key) { keys_.push_back({t, std::move(key)}); }
 
-    // What the console asked for, in order: "show", "sleep" or "collect".
+    // What the console asked for, in order: "show", "sleep", "wait for input" or "collect".
     const std::vector<std::string>& calls() const { return calls_; }
     void ForgetCalls() { calls_.clear(); }
 
@@ -30,7 +30,11 @@ class VirtualTimePlatform final : public Platform {
         if (deadline > now_)
             now_ = deadline;
     }
-    void WaitForInput(Instant deadline) override { SleepUntil(deadline); }
+    void WaitForInput(Instant deadline) override {
+        calls_.push_back("wait for input");
+        if (deadline > now_)
+            now_ = deadline;
+    }
     void CollectKeys(KeyQueue& queue) override {
         calls_.push_back("collect");
         while (next_key_ < keys_.size() && keys_[next_key_].first <= now_) {

@@ -58,7 +58,7 @@ TEST(PictureOfGraphicsCell, SmallScene) {
         {1, 1, "D", 14, 0},       // text in its colour on black
         {1, 2, " ", 0, 0},        // nothing drawn: a blank
         {1, 3, "\u2580", 7, 0},   // the border glyph, as the character
-        {1, 4, "1", 15, 0},       // hidden text: black on black
+        {1, 4, " ", 15, 0},       // hidden text: a blank, so it cannot be selected either
         {1, 5, "\u263A", 6, 0},   // the keeper's face
         {2, 1, "\u2580", 7, 0},   // dot: upper quadrants full, lower ones 3 of 8 rows
         {2, 2, "\u2598", 7, 0},   // the dot's last three columns fill the upper left quadrant
@@ -85,6 +85,7 @@ TEST(PictureOfGraphicsCell, PaletteChangesShowAtOnce) {
     EXPECT_EQ(PictureOfGraphicsCell(screen, 3, 1).foreground, pale);                // blocks
     EXPECT_EQ(PictureOfGraphicsCell(screen, 30, 1).foreground, pale);               // halves
     EXPECT_EQ(PictureOfGraphicsCell(screen, 1, 4).foreground, (Rgb6{63, 63, 63}));  // text
+    EXPECT_EQ(std::string(PictureOfGraphicsCell(screen, 1, 4).glyph_utf8), "1");    // shown again
     screen.SetPaletteEntry(0, pale);
     EXPECT_EQ(PictureOfGraphicsCell(screen, 1, 1).background, pale);
     EXPECT_EQ(PictureOfGraphicsCell(screen, 1, 2), (CellPicture{" ", pale, pale}));

@@ -155,5 +155,6 @@ play_scene() {
 }
 
 play_scene "the classic pitch: intro, win target, pitch" 1 3 Enter
+play_scene "the duel field: intro, win target, field" 2 5 Enter
 
 echo "passed"

@@ -3,8 +3,8 @@
 //
 // 1. Text. A cell whose pixels are exactly one glyph of the font in one attribute, on attribute
 //    0, is shown as that character in the attribute's palette colour on the colour of attribute 0.
-//    An all-zero cell is a blank. So printed text stays text, and a palette entry made black
-//    hides the text drawn in it, as on the real screen.
+//    An all-zero cell is a blank. So printed text stays text. Text in an attribute whose palette
+//    colour is the background's, as the duel's hidden score digits, is shown as a blank.
 // 2. Two attributes (a drawing on black, or two colours alone). The cell is cut into four
 //    quadrants of 4 x 8 pixels. A quadrant shows the higher of the two attributes when it holds
 //    at least half of the quadrant's pixels, else the lower one; the quadrant block character of
@@ -105,7 +105,11 @@ CellPicture HalvesPicture(const CellPixels& cell, const Palette& palette, const 
 CellPicture PictureOfGraphicsCell(const Screen& screen, int row, int column) {
     const Palette& palette = screen.palette();
     if (const auto glyph = RecogniseGlyph(screen, row, column)) {
-        return CellPicture{Cp437ToUtf8(glyph->character), palette[glyph->attribute], palette[0]};
+        // Text whose colour the palette has made the background's is invisible on the screen;
+        // a blank keeps it out of the terminal's text too, where it could be selected.
+        const bool hidden = palette[glyph->attribute] == palette[0];
+        return CellPicture{hidden ? Cp437ToUtf8(' ') : Cp437ToUtf8(glyph->character),
+                           palette[glyph->attribute], palette[0]};
     }
     const CellPixels cell{screen, (column - 1) * kCellWidthPx, (row - 1) * kCellHeightPx};
     const Counts all = CountArea(cell, 0, 0, kCellWidthPx, kCellHeightPx);
