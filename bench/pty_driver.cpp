@@ -100,8 +100,8 @@ struct Options {
     std::string daxo;
     int startups = 30;
     int moves = 200;
-    int shots = 4;   // per match; the duel's are split between its two players
-    int intros = 4;  // per match, counting the one of the full match
+    int shots = 6;   // per match; the duel's are split between its two players
+    int intros = 6;  // per match, counting the one of the full match
     double idle_s = 5;
     std::string samples_file;             // where every sample is written, one per line, when given
     std::string colorterm = "truecolor";  // what the terminal announces; empty: nothing
@@ -760,15 +760,23 @@ class Table {
             std::snprintf(measured, sizeof measured, "-");
         } else {
             std::snprintf(measured, sizeof measured, "%.*f %s", decimals, value, unit);
-            verdict = value < target || (target == 0 && value == 0) ? "ok" : "MISSED";
+            const bool met = value < target || (target == 0 && value == 0);
+            verdict = met ? "ok" : "MISSED";
+            ++measured_;
+            met_ += met ? 1 : 0;
         }
-        std::printf("  %-44s %14s   %-12s %8s   %s\n", figure.c_str(), measured, target_text,
+        std::printf("  %-50s %12s   %-10s %8s   %s\n", figure.c_str(), measured, target_text,
                     samples.c_str(), verdict);
     }
     void Header() {
-        std::printf("  %-44s %14s   %-12s %8s   %s\n", "figure", "measured", "target", "samples",
+        std::printf("  %-50s %12s   %-10s %8s   %s\n", "figure", "measured", "target", "samples",
                     "");
     }
+    void Tally() const { std::printf("%d of %d figures within their targets\n", met_, measured_); }
+
+  private:
+    int measured_ = 0;
+    int met_ = 0;
 };
 
 double OrNan(const std::optional<double>& value) {
@@ -838,6 +846,7 @@ void PrintTable(const Figures& f, const Options& options) {
     table.Row("peak memory (VmHWM, largest of all runs)",
               f.peak_memory_kb > 0 ? static_cast<double>(f.peak_memory_kb) / 1024.0 : NAN, "MB", 1,
               16, "< 16 MB", 1);
+    table.Tally();
     for (const std::string& problem : f.problems)
         std::printf("problem: %s\n", problem.c_str());
 }

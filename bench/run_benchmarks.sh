@@ -21,6 +21,7 @@ fi
 if [[ -x $build_dir/daxo-window ]] && command -v Xvfb >/dev/null && command -v xdotool >/dev/null
 then
     echo
+    echo "the window under Xvfb (software rendering; target < 1 % of one core):"
     "$root/bench/window_idle_cpu.sh" "$build_dir/daxo-window" 5 || status=$?
 fi
 exit "$status"
