@@ -30,11 +30,6 @@ struct ShotRules {
     float blanked_column = 0;  // the ball shown beside the net after a score
 };
 
-const KeyValue kDown = ExtendedKey(ScanCode::kDown);
-const KeyValue kUp = ExtendedKey(ScanCode::kUp);
-const KeyValue kLeft = ExtendedKey(ScanCode::kLeft);
-const KeyValue kRight = ExtendedKey(ScanCode::kRight);
-
 using enum Player;
 using enum Axis;
 using enum LimitTest;
@@ -46,11 +41,11 @@ const ShotRules kPlayer1Shot{
     .keeper = Two,
     .ball_step = +1,
     .keeper_keys = {{
-        //  key     case  axis    step  limit test after the step
-        {   kDown,  "",   {Row,    +1,   {EqualTo, 23, 22}}},
-        {   kUp,    "",   {Row,    -1,   {EqualTo,  4,  5}}},
-        {   kLeft,  "",   {Column, -1,   {EqualTo, 14, 15}}},
-        {   kRight, "",   {Column, +1,   {EqualTo, 78, 77}}},
+        // key           case  axis    step  limit test after the step
+        { kCursorDown,   "",   {Row,    +1,   {EqualTo, 23, 22}}},
+        { kCursorUp,     "",   {Row,    -1,   {EqualTo,  4,  5}}},
+        { kCursorLeft,   "",   {Column, -1,   {EqualTo, 14, 15}}},
+        { kCursorRight,  "",   {Column, +1,   {EqualTo, 78, 77}}},
     }},
     .scan_start = 0,
     .blanked_column = 79,
@@ -60,10 +55,10 @@ const ShotRules kPlayer2Shot{
     .keeper = One,
     .ball_step = -1,
     .keeper_keys = {{
-        {   "S",    "s",  {Row,    +1,   {EqualTo, 23, 22}}},
-        {   "W",    "w",  {Row,    -1,   {EqualTo,  4,  5}}},
-        {   "A",    "a",  {Column, -1,   {EqualTo,  3,  4}}},
-        {   "D",    "d",  {Column, +1,   {EqualTo, 66, 65}}},
+        { "S",           "s",  {Row,    +1,   {EqualTo, 23, 22}}},
+        { "W",           "w",  {Row,    -1,   {EqualTo,  4,  5}}},
+        { "A",           "a",  {Column, -1,   {EqualTo,  3,  4}}},
+        { "D",           "d",  {Column, +1,   {EqualTo, 66, 65}}},
     }},
     .scan_start = 1,
     .blanked_column = 2,

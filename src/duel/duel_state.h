@@ -6,12 +6,20 @@
 #include <string_view>
 #include <vector>
 
+#include "console/key_queue.h"
+
 class Console;
 
 // The duel's own pieces, kept apart from the classic match's.
 namespace duel {
 
 enum class Player { One, Two };
+
+// Player 2's keys: the cursor keys.
+inline const KeyValue kCursorDown = ExtendedKey(ScanCode::kDown);
+inline const KeyValue kCursorUp = ExtendedKey(ScanCode::kUp);
+inline const KeyValue kCursorLeft = ExtendedKey(ScanCode::kLeft);
+inline const KeyValue kCursorRight = ExtendedKey(ScanCode::kRight);
 
 // Every number is a single-precision real and starts at 0; positions hold whole numbers.
 struct DuelState {

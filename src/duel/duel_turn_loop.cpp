@@ -24,11 +24,6 @@ struct TurnKey {
     FigureStep move;
 };
 
-const KeyValue kDown = ExtendedKey(ScanCode::kDown);
-const KeyValue kUp = ExtendedKey(ScanCode::kUp);
-const KeyValue kLeft = ExtendedKey(ScanCode::kLeft);
-const KeyValue kRight = ExtendedKey(ScanCode::kRight);
-
 using enum Player;
 using enum Axis;
 using enum LimitTest;
@@ -39,18 +34,18 @@ using enum TurnAction;
 // column 15.
 // clang-format off
 const std::array<TurnKey, 11> kTurnKeys = {{
-    //  key     case  action  player  axis    step  limit test after the step
-    {   "S",    "s",  Move,   One,    {Row,    +1,   {EqualTo, 23, 22}}},
-    {   "W",    "w",  Move,   One,    {Row,    -1,   {EqualTo,  4,  5}}},
-    {   "A",    "a",  Move,   One,    {Column, -1,   {Below,    4,  4}}},
-    {   "D",    "d",  Move,   One,    {Column, +1,   {Above,   65, 65}}},
-    {   kDown,  "",   Move,   Two,    {Row,    +1,   {EqualTo, 23, 22}}},
-    {   kUp,    "",   Move,   Two,    {Row,    -1,   {EqualTo,  4,  5}}},
-    {   kLeft,  "",   Move,   Two,    {Column, -1,   {Below,   15, 15}}},
-    {   kRight, "",   Move,   Two,    {Column, +1,   {EqualTo, 78, 77}}},
-    {   " ",    "",   Shot,   One,    {}},
-    {   "\r",   "",   Shot,   Two,    {}},
-    {   "\x1b", "",   Quit,   One,    {}},
+    // key           case  action  player  axis    step  limit test after the step
+    { "S",           "s",  Move,   One,    {Row,    +1,   {EqualTo, 23, 22}}},
+    { "W",           "w",  Move,   One,    {Row,    -1,   {EqualTo,  4,  5}}},
+    { "A",           "a",  Move,   One,    {Column, -1,   {Below,    4,  4}}},
+    { "D",           "d",  Move,   One,    {Column, +1,   {Above,   65, 65}}},
+    { kCursorDown,   "",   Move,   Two,    {Row,    +1,   {EqualTo, 23, 22}}},
+    { kCursorUp,     "",   Move,   Two,    {Row,    -1,   {EqualTo,  4,  5}}},
+    { kCursorLeft,   "",   Move,   Two,    {Column, -1,   {Below,   15, 15}}},
+    { kCursorRight,  "",   Move,   Two,    {Column, +1,   {EqualTo, 78, 77}}},
+    { " ",           "",   Shot,   One,    {}},
+    { "\r",          "",   Shot,   Two,    {}},
+    { "\x1b",        "",   Quit,   One,    {}},
 }};
 // clang-format on
 
