@@ -47,31 +47,21 @@ bool RowIs(const Screen& screen, int row, int column, std::string_view text) {
 // Random keys of both players, mostly their own, sometimes anything else. J never comes: it
 // would end the program. The quit dialog gets its N sooner or later.
 std::optional<KeyValue> RandomClassicKey(const Screen& screen, std::mt19937& random) {
-    static const std::vector<KeyValue> kPlayKeys = {"a", "A", "q", "Q", "a", "q", "+",
-                                                    "-", "+", "-", "+", "-", " ", " "};
-    static const std::vector<KeyValue> kOtherKeys = {"\x1b",
-                                                     "\r",
-                                                     "\t",
-                                                     "\b",
-                                                     "x",
-                                                     "1",
-                                                     "n",
-                                                     "N",
-                                                     "w",
-                                                     "s",
-                                                     "0",
-                                                     "\x03",
-                                                     ExtendedKey(ScanCode::kUp),
-                                                     ExtendedKey(ScanCode::kDown),
-                                                     ExtendedKey(ScanCode::kF1),
-                                                     ExtendedKey(ScanCode::kLeft)};
+    // clang-format off
+    static const std::vector<KeyValue> kPlayKeys = {
+        "a", "A", "q", "Q", "a", "q", "+", "-", "+", "-", "+", "-", " ", " "};
+    static const std::vector<KeyValue> kOtherKeys = {
+        "\x1b", "\r", "\t", "\b", "x", "1", "n", "N", "w", "s", "0", "\x03",
+        ExtendedKey(ScanCode::kUp), ExtendedKey(ScanCode::kDown), ExtendedKey(ScanCode::kF1),
+        ExtendedKey(ScanCode::kLeft)};
+    // clang-format on
     auto pick = [&](const std::vector<KeyValue>& keys) {
         return keys[std::uniform_int_distribution<std::size_t>(0, keys.size() - 1)(random)];
     };
     const bool asking = RowIs(screen, 23, 1, kQuestion);
     if (asking)
         return std::bernoulli_distribution(0.5)(random) ? pick({"n", "N"}) : pick(kOtherKeys);
-    // Esc opens the dialog about once in two hundred keys.
+    // One key in twenty is another one; Esc comes about once in three hundred keys.
     return std::bernoulli_distribution(0.05)(random) ? pick(kOtherKeys) : pick(kPlayKeys);
 }
 

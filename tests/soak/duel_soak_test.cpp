@@ -70,51 +70,23 @@ bool RowTextIs(const Screen& screen, int row, std::string_view text) {
 // Random keys of both players, mostly their own, sometimes anything else. J never comes: it
 // would end the program. The quit dialog gets its N sooner or later.
 std::optional<KeyValue> RandomDuelKey(const Screen& screen, std::mt19937& random) {
-    static const std::vector<KeyValue> kPlayKeys = {"w",
-                                                    "s",
-                                                    "a",
-                                                    "d",
-                                                    "W",
-                                                    "S",
-                                                    "A",
-                                                    "D",
-                                                    "w",
-                                                    "s",
-                                                    "a",
-                                                    "d",
-                                                    " ",
-                                                    " ",
-                                                    ExtendedKey(ScanCode::kUp),
-                                                    ExtendedKey(ScanCode::kDown),
-                                                    ExtendedKey(ScanCode::kLeft),
-                                                    ExtendedKey(ScanCode::kRight),
-                                                    ExtendedKey(ScanCode::kUp),
-                                                    ExtendedKey(ScanCode::kDown),
-                                                    ExtendedKey(ScanCode::kLeft),
-                                                    ExtendedKey(ScanCode::kRight),
-                                                    "\r",
-                                                    "\r"};
-    static const std::vector<KeyValue> kOtherKeys = {"\x1b",
-                                                     "\t",
-                                                     "\b",
-                                                     "x",
-                                                     "1",
-                                                     "n",
-                                                     "N",
-                                                     "q",
-                                                     "+",
-                                                     "-",
-                                                     "0",
-                                                     "\x03",
-                                                     ExtendedKey(ScanCode::kHome),
-                                                     ExtendedKey(ScanCode::kF1),
-                                                     ExtendedKey(ScanCode::kDelete)};
+    const KeyValue up = ExtendedKey(ScanCode::kUp), down = ExtendedKey(ScanCode::kDown);
+    const KeyValue left = ExtendedKey(ScanCode::kLeft), right = ExtendedKey(ScanCode::kRight);
+    // clang-format off
+    static const std::vector<KeyValue> kPlayKeys = {
+        "w", "s", "a", "d", "W", "S", "A", "D", "w", "s", "a", "d", " ",  " ",
+        up,  down, left, right, up, down, left, right,                 "\r", "\r"};
+    static const std::vector<KeyValue> kOtherKeys = {
+        "\x1b", "\t", "\b", "x", "1", "n", "N", "q", "+", "-", "0", "\x03",
+        ExtendedKey(ScanCode::kHome), ExtendedKey(ScanCode::kF1), ExtendedKey(ScanCode::kDelete)};
+    // clang-format on
     auto pick = [&](const std::vector<KeyValue>& keys) {
         return keys[std::uniform_int_distribution<std::size_t>(0, keys.size() - 1)(random)];
     };
     const std::optional<RecognisedGlyph> asked = RecogniseGlyph(screen, 24, 1);
     if (asked && asked->character == 'W' && RowTextIs(screen, 24, kQuestion))
         return std::bernoulli_distribution(0.5)(random) ? pick({"n", "N"}) : pick(kOtherKeys);
+    // One key in twenty is another one.
     return std::bernoulli_distribution(0.05)(random) ? pick(kOtherKeys) : pick(kPlayKeys);
 }
 
@@ -167,7 +139,6 @@ struct Checker {
         const Seen& cell = CellOf(row, column);
         return cell.glyph && cell.character == character && cell.colour == colour;
     }
-    bool Blank(int row, int column) const { return Is(row, column, ' ', 0); }
     bool RowIs(int row, int column, std::string_view text) const {
         for (int c = 1; c <= kColumns; ++c) {
             const int i = c - column;
