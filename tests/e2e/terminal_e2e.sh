@@ -260,6 +260,12 @@ scenario_ignored_keys() {
 scenario_signal() {
     local name=$1 status=$2 place=${3:-menu}
     go_to "$place"
+    # The entry shows the cursor; everywhere else it is hidden until the end gives it back.
+    if [[ $place == entry ]]; then
+        expect_eq "$(tmux_pane_format '#{cursor_flag}')" 1 "cursor shown in the entry"
+    else
+        expect_eq "$(tmux_pane_format '#{cursor_flag}')" 0 "cursor hidden while playing"
+    fi
     kill -s "$name" "$(tmux_pid)"
     tmux_wait_exit
     expect_eq "$TMUX_STATUS" "$status" "exit status after SIG$name"
