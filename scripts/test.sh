@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Sets up and builds the game, then runs every test: the whole suite in build/, the whole suite
-# again built with AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize/, and each
-# fuzzer for a bounded time in build-fuzz/ (clang, libFuzzer). Every stage runs even when an
-# earlier one failed; the script fails if any of them did.
+# Sets up and builds the game, then runs every test: the whole suite in build/, the suite again
+# built with AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize/, and each fuzzer
+# for a bounded time in build-fuzz/ (clang, libFuzzer). Every stage runs even when an earlier one
+# failed; the script fails if any of them did.
 #
-# DAXO_SANITIZE_E2E=0 leaves the end-to-end tests (label e2e: tmux, Xvfb) out of the sanitized
-# run, for a quicker check.
+# The sanitized run leaves out the end-to-end tests (label e2e: tmux, Xvfb): they measure the
+# memory of the plain game, which the sanitizers' shadow memory would exceed. DAXO_SANITIZE_E2E=1
+# takes them in.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
@@ -19,9 +20,9 @@ stage() { printf '\n== %s\n' "$1" >&2; }
 stage "Tests ($build_dir)"
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" || failed+=(tests)
 
-sanitize_filter=()
-if [[ ${DAXO_SANITIZE_E2E:-1} == 0 ]]; then
-    sanitize_filter=(--label-exclude e2e)
+sanitize_filter=(--label-exclude e2e)
+if [[ ${DAXO_SANITIZE_E2E:-0} == 1 ]]; then
+    sanitize_filter=()
 fi
 stage "Tests with AddressSanitizer and UndefinedBehaviorSanitizer ($sanitize_dir)"
 cmake -S "$root" -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

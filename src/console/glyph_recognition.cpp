@@ -30,6 +30,9 @@ const std::map<Glyph, std::uint8_t>& CharacterOfShape() {
 }  // namespace
 
 std::optional<RecognisedGlyph> RecogniseGlyph(const Screen& screen, int row, int column) {
+    // The text screen has no pixels to read.
+    if (screen.mode() != ScreenMode::Graphics)
+        return std::nullopt;
     const int left = (column - 1) * kCellWidthPx;
     const int top = (row - 1) * kCellHeightPx;
     Glyph shape{};

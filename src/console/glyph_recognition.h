@@ -13,5 +13,6 @@ struct RecognisedGlyph {
 };
 
 // The character in the text cell (row, column) of the graphics screen, or nothing when its
-// pixels are not exactly one glyph in one attribute on black. An all-zero cell is a blank.
+// pixels are not exactly one glyph in one attribute on black. An all-zero cell is a blank. On the
+// text screen, which has cells but no pixels, it gives nothing.
 std::optional<RecognisedGlyph> RecogniseGlyph(const Screen& screen, int row, int column);

@@ -6,9 +6,22 @@
 
 const Palette& StandardPalette() {
     static const Palette palette = {{
-        {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
-        {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-        {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
+        {0, 0, 0},
+        {0, 0, 42},
+        {0, 42, 0},
+        {0, 42, 42},
+        {42, 0, 0},
+        {42, 0, 42},
+        {42, 21, 0},
+        {42, 42, 42},
+        {21, 21, 21},
+        {21, 21, 63},
+        {21, 63, 21},
+        {21, 63, 63},
+        {63, 21, 21},
+        {63, 21, 63},
+        {63, 63, 21},
+        {63, 63, 63},
     }};
     return palette;
 }
@@ -27,24 +40,28 @@ void Screen::TouchAll() {
 
 void Screen::SetCell(int row, int column, Cell cell) {
     Cell& target = cells_[CellIndex(row, column)];
-    if (target == cell) return;
+    if (target == cell)
+        return;
     target = cell;
     TouchCell(row, column);
 }
 
 void Screen::SetPixel(int x, int y, std::uint8_t attribute) {
     std::uint8_t& target = pixels_[y * kWidthPx + x];
-    if (target == attribute) return;
+    if (target == attribute)
+        return;
     target = attribute;
     TouchPixel(x, y);
 }
 
 void Screen::FillPixelRun(int y, int x_first, int x_last, std::uint8_t attribute) {
-    for (int x = x_first; x <= x_last; ++x) SetPixel(x, y, attribute);
+    for (int x = x_first; x <= x_last; ++x)
+        SetPixel(x, y, attribute);
 }
 
 void Screen::SetPaletteEntry(int attribute, Rgb6 colour) {
-    if (palette_[attribute] == colour) return;
+    if (palette_[attribute] == colour)
+        return;
     palette_[attribute] = colour;
     TouchAll();
 }
@@ -78,12 +95,25 @@ void Screen::ScrollUp(int top_row, int bottom_row, std::uint8_t blank_attribute)
         }
         return;
     }
+    static constexpr std::array<std::uint8_t, kWidthPx> kBlankRow{};
     const int first_y = (top_row - 1) * kCellHeightPx;
     const int end_y = bottom_row * kCellHeightPx;
-    for (int y = first_y; y < end_y - kCellHeightPx; ++y) {
-        for (int x = 0; x < kWidthPx; ++x) SetPixel(x, y, pixel(x, y + kCellHeightPx));
+    for (int y = first_y; y < end_y - kCellHeightPx; ++y)
+        WritePixelRow(y, &pixels_[static_cast<std::size_t>(y + kCellHeightPx) * kWidthPx]);
+    for (int y = end_y - kCellHeightPx; y < end_y; ++y)
+        WritePixelRow(y, kBlankRow.data());
+}
+
+// Scrolling moves whole rows of pixels; comparing and copying them a cell's width at a time keeps
+// a scroll of the graphics screen cheap while only the cells that really change are touched.
+void Screen::WritePixelRow(int y, const std::uint8_t* source) {
+    std::uint8_t* target = &pixels_[static_cast<std::size_t>(y) * kWidthPx];
+    for (int x = 0; x < kWidthPx; x += kCellWidthPx) {
+        if (std::equal(source + x, source + x + kCellWidthPx, target + x))
+            continue;
+        std::copy(source + x, source + x + kCellWidthPx, target + x);
+        TouchPixel(x, y);
     }
-    for (int y = end_y - kCellHeightPx; y < end_y; ++y) FillPixelRun(y, 0, kWidthPx - 1, 0);
 }
 
 void Screen::Clear(std::uint8_t blank_attribute) {
@@ -95,7 +125,8 @@ void Screen::Clear(std::uint8_t blank_attribute) {
         }
         return;
     }
-    for (int y = 0; y < kHeightPx; ++y) FillPixelRun(y, 0, kWidthPx - 1, 0);
+    for (int y = 0; y < kHeightPx; ++y)
+        FillPixelRun(y, 0, kWidthPx - 1, 0);
 }
 
 void Screen::EnterText() {
@@ -115,7 +146,8 @@ void Screen::EnterGraphics() {
 }
 
 void Screen::SetCursor(const CursorState& cursor) {
-    if (cursor_ == cursor) return;
+    if (cursor_ == cursor)
+        return;
     cursor_ = cursor;
     ++change_count_;
 }

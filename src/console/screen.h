@@ -37,9 +37,15 @@ constexpr std::uint8_t TextAttribute(int foreground, int background) {
     return static_cast<std::uint8_t>((foreground & 15) | ((background & 7) << 4) |
                                      (foreground >= 16 ? 0x80 : 0));
 }
-constexpr int ForegroundOf(std::uint8_t attribute) { return attribute & 15; }
-constexpr int BackgroundOf(std::uint8_t attribute) { return (attribute >> 4) & 7; }
-constexpr bool BlinksOf(std::uint8_t attribute) { return (attribute & 0x80) != 0; }
+constexpr int ForegroundOf(std::uint8_t attribute) {
+    return attribute & 15;
+}
+constexpr int BackgroundOf(std::uint8_t attribute) {
+    return (attribute >> 4) & 7;
+}
+constexpr bool BlinksOf(std::uint8_t attribute) {
+    return (attribute & 0x80) != 0;
+}
 
 // A palette colour: red, green and blue of 0-63 each, as the VGA DAC holds them.
 struct Rgb6 {
@@ -65,7 +71,7 @@ struct CursorState {
 };
 
 class Screen {
-public:
+  public:
     Screen();
 
     ScreenMode mode() const { return mode_; }
@@ -108,11 +114,13 @@ public:
     // The count at the last change that affects every cell: a mode switch or a palette change.
     std::uint64_t layout_changed_at() const { return layout_stamp_; }
 
-private:
+  private:
     static int CellIndex(int row, int column) { return (row - 1) * kColumns + (column - 1); }
     void TouchCell(int row, int column);
     void TouchPixel(int x, int y) { TouchCell(y / kCellHeightPx + 1, x / kCellWidthPx + 1); }
     void TouchAll();
+    // Sets the pixel row y to the kWidthPx attributes at source.
+    void WritePixelRow(int y, const std::uint8_t* source);
 
     ScreenMode mode_ = ScreenMode::Text;
     std::array<Cell, kColumns * kMaxRows> cells_{};

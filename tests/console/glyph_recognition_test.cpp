@@ -58,3 +58,9 @@ TEST_F(GlyphRecognition, EmptyCellIsABlank) {
 }
 
 }  // namespace
+
+TEST(GlyphRecognitionOnText, TheTextScreenHasNoPixelsToRead) {
+    const Screen screen;  // a new screen is the text screen
+    EXPECT_FALSE(RecogniseGlyph(screen, 1, 1).has_value());
+    EXPECT_FALSE(RecogniseGlyph(screen, 25, 80).has_value());
+}
