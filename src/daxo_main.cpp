@@ -18,6 +18,7 @@ int main() {
         outcome = RunProgram(con);
     }
     platform->Restore();
-    if (!outcome.error.empty()) std::fprintf(stderr, "daxo: %s\n", outcome.error.c_str());
+    if (!outcome.error.empty())
+        std::fprintf(stderr, "daxo: %s\n", outcome.error.c_str());
     return outcome.exit_status;
 }

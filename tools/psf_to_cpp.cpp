@@ -21,13 +21,18 @@ int Fail(const char* message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) return Fail("usage: psf_to_cpp FONT.psf OUTPUT.cpp");
+    if (argc != 3)
+        return Fail("usage: psf_to_cpp FONT.psf OUTPUT.cpp");
     std::ifstream in(argv[1], std::ios::binary);
-    if (!in) return Fail("cannot read the font");
+    if (!in)
+        return Fail("cannot read the font");
     const std::vector<unsigned char> font{std::istreambuf_iterator<char>(in), {}};
-    if (font.size() < kHeaderBytes + kGlyphs * kGlyphBytes) return Fail("font too short");
-    if (font[0] != kPsf1Magic0 || font[1] != kPsf1Magic1) return Fail("not a PSF1 font");
-    if (font[3] != kGlyphBytes) return Fail("glyphs are not 8 x 16");
+    if (font.size() < kHeaderBytes + kGlyphs * kGlyphBytes)
+        return Fail("font too short");
+    if (font[0] != kPsf1Magic0 || font[1] != kPsf1Magic1)
+        return Fail("not a PSF1 font");
+    if (font[3] != kGlyphBytes)
+        return Fail("glyphs are not 8 x 16");
 
     std::ofstream out(argv[2]);
     out << "// Generated from the Linux console font at build time; do not edit.\n"
@@ -37,7 +42,8 @@ int main(int argc, char** argv) {
     for (int glyph = 0; glyph < kGlyphs; ++glyph) {
         out << "        {{";
         for (int row = 0; row < kGlyphBytes; ++row) {
-            out << (row ? ", " : "") << static_cast<int>(font[kHeaderBytes + glyph * kGlyphBytes + row]);
+            out << (row ? ", " : "")
+                << static_cast<int>(font[kHeaderBytes + glyph * kGlyphBytes + row]);
         }
         out << "}},\n";
     }

@@ -22,8 +22,10 @@ void MainMenu(Console& con) {
 
     for (;;) {
         const KeyValue menu_key = con.PollKey();
-        if (menu_key == "1") ClassicMatch(con);
-        if (menu_key == "2") DuelMatch(con);
+        if (menu_key == "1")
+            ClassicMatch(con);
+        if (menu_key == "2")
+            DuelMatch(con);
         if (menu_key == "\x1b") {
             con.MoveCursor(7);
             con.EndProgram();

@@ -28,7 +28,7 @@ struct Point {
 enum class PutMode { Or = 0, And = 1, InvertedCopy = 2, Copy = 3, Xor = 4 };
 
 class Console {
-public:
+  public:
     explicit Console(Platform& platform);
 
     // Text screen and keyboard.
@@ -69,7 +69,7 @@ public:
     // Shows the screen as it stands; main calls it once more after the game has ended.
     void Show() { platform_.Show(screen_); }
 
-private:
+  private:
     friend class NumberEntry;  // the number entry's session, in number_entry.cpp
 
     // The printing rules, shared by both screens.

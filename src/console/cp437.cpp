@@ -59,33 +59,41 @@ std::string EncodeUtf8(char32_t c) {
 
 }  // namespace
 
-char32_t Cp437ToUnicode(std::uint8_t byte) { return kUnicodeOf[byte]; }
+char32_t Cp437ToUnicode(std::uint8_t byte) {
+    return kUnicodeOf[byte];
+}
 
 const std::string& Cp437ToUtf8(std::uint8_t byte) {
     static const std::array<std::string, 256> utf8 = [] {
         std::array<std::string, 256> table;
-        for (int b = 0; b < 256; ++b) table[b] = EncodeUtf8(kUnicodeOf[b]);
+        for (int b = 0; b < 256; ++b)
+            table[b] = EncodeUtf8(kUnicodeOf[b]);
         return table;
     }();
     return utf8[byte];
 }
 
 std::optional<std::uint8_t> Cp437FromUnicode(char32_t character) {
-    if (character < 32 || character == 127) return static_cast<std::uint8_t>(character);
-    if (character < 127) return static_cast<std::uint8_t>(character);
+    if (character < 32 || character == 127)
+        return static_cast<std::uint8_t>(character);
+    if (character < 127)
+        return static_cast<std::uint8_t>(character);
     static const std::unordered_map<char32_t, std::uint8_t> bytes = [] {
         std::unordered_map<char32_t, std::uint8_t> table;
-        for (int b = 128; b < 256; ++b) table.emplace(kUnicodeOf[b], static_cast<std::uint8_t>(b));
+        for (int b = 128; b < 256; ++b)
+            table.emplace(kUnicodeOf[b], static_cast<std::uint8_t>(b));
         table.emplace(U'\u03B2', 225);  // Greek beta, which looks like the sharp s
         return table;
     }();
     const auto found = bytes.find(character);
-    if (found == bytes.end()) return std::nullopt;
+    if (found == bytes.end())
+        return std::nullopt;
     return found->second;
 }
 
 std::string Cp437TextToUtf8(const std::string& text) {
     std::string out;
-    for (const char c : text) out += Cp437ToUtf8(static_cast<std::uint8_t>(c));
+    for (const char c : text)
+        out += Cp437ToUtf8(static_cast<std::uint8_t>(c));
     return out;
 }

@@ -8,7 +8,7 @@ struct ProgramEnd {};
 
 // A console operation was called with an argument outside its range: a programming error.
 class ProgramError : public std::exception {
-public:
+  public:
     const char* what() const noexcept override { return kMessage; }
 
     // The console's stop report, in UTF-8 for the host terminal.
@@ -16,9 +16,12 @@ public:
 };
 
 // Stops the program with the programming-error report.
-[[noreturn]] inline void FailCall() { throw ProgramError(); }
+[[noreturn]] inline void FailCall() {
+    throw ProgramError();
+}
 
 // Checks an argument range; the console calls it at the top of every operation.
 inline void Require(bool condition) {
-    if (!condition) FailCall();
+    if (!condition)
+        FailCall();
 }

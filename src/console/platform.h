@@ -12,7 +12,7 @@
 using Instant = std::chrono::nanoseconds;
 
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
 
     // The steady clock now. It never goes backwards and is not moved by changes of the wall clock.

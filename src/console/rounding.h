@@ -5,8 +5,12 @@
 #include <cmath>
 
 // 35.5 gives 36, 36.5 gives 36. Uses the default floating-point rounding mode.
-inline int RoundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+inline int RoundHalfEven(double value) {
+    return static_cast<int>(std::nearbyint(value));
+}
 
 // The column that centres a text of the given length: 41 - length / 2, rounded half to even.
 // 8 gives 37, 6 gives 38, 9 gives 36, 11 gives 36.
-inline int CentreColumn(int length) { return RoundHalfEven(41.0 - length / 2.0); }
+inline int CentreColumn(int length) {
+    return RoundHalfEven(41.0 - length / 2.0);
+}
