@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The processor time the window's menu takes while nobody presses a key, under Xvfb: the time
 # the game ran on a processor (threads of the graphics driver included) against the time passed.
-# The menu's title blinks, so the window paints about four pictures a second; with Xvfb's
-# software rendering each costs a few milliseconds that a graphics card would not.
+# The menu's title blinks, so the window changes its picture about four times a second; on X11
+# each change sends only the title's few pixels.
 #
 #   bench/window_idle_cpu.sh [DAXO_WINDOW] [SECONDS]     (defaults: build/daxo-window, 10)
 set -euo pipefail

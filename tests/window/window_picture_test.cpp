@@ -284,6 +284,87 @@ TEST(PictureLayout, FirstWindowIsAWholeMultipleOfTheTextScreen) {
     EXPECT_EQ(InitialWindowSize(600, 400), (WindowSize{720, 540}));
 }
 
+TEST(ScreenPainter, BlinkOfBlanksCostsNothing) {
+    Screen screen;
+    screen.Clear(TextAttribute(30, 0));  // a cleared screen in blinking yellow
+    screen.SetCell(1, 37, {'D', TextAttribute(30, 0)});
+    screen.SetCell(1, 38, {'A', TextAttribute(30, 0)});
+    screen.SetCell(3, 5, {'X', TextAttribute(16, 0)});  // blinking black on black
+    ScreenPainter painter;
+    painter.Update(screen, {true, true});
+    EXPECT_TRUE(painter.shows_blinking_characters());
+    EXPECT_EQ(painter.Update(screen, {false, true}), (PixelRect{324, 0, 18, 16}));
+    EXPECT_EQ(painter.picture().pixels, PaintScreen(screen, {false, true}).pixels);
+    EXPECT_EQ(painter.Update(screen, {true, true}), (PixelRect{324, 0, 18, 16}));
+    EXPECT_EQ(painter.picture().pixels, PaintScreen(screen, {true, true}).pixels);
+
+    // Only blanks left blinking: nothing to wake for.
+    screen.SetCell(1, 37, {' ', TextAttribute(30, 0)});
+    screen.SetCell(1, 38, {' ', TextAttribute(30, 0)});
+    painter.Update(screen, {true, true});
+    EXPECT_FALSE(painter.shows_blinking_characters());
+    EXPECT_TRUE(painter.Update(screen, {false, true}).empty());
+}
+
+struct RescaleCase {
+    const char* name;
+    ScreenMode mode;
+    int output_width_px;
+    int output_height_px;
+};
+
+// A small change rescaled in place gives the picture scaled afresh, and everything the change
+// alters lies in the rectangle it gives, which is all the window sends to the display.
+TEST(PictureScaler, RescalingAChangeEqualsScalingAfresh) {
+    const std::vector<RescaleCase> cases = {
+        {"text, once", ScreenMode::Text, 720, 540},
+        {"text, once with borders", ScreenMode::Text, 1024, 768},
+        {"text, three times", ScreenMode::Text, 2160, 1620},
+        {"text, smaller than once", ScreenMode::Text, 600, 451},
+        {"graphics, twice", ScreenMode::Graphics, 1280, 960},
+        {"graphics, smaller than once", ScreenMode::Graphics, 500, 500},
+    };
+    for (const RescaleCase& c : cases) {
+        Screen screen;
+        if (c.mode == ScreenMode::Graphics)
+            screen.EnterGraphics();
+        for (int column = 1; column <= kColumns; ++column)
+            screen.PutGlyph(12, column, '#', TextAttribute(column % 16, column % 7));
+        const PictureLayout layout = LayoutPicture(c.mode, c.output_width_px, c.output_height_px);
+        const Picture before = PaintScreen(screen, {});
+        PictureScaler scaler;
+        scaler.Reset(before, layout);
+        EXPECT_TRUE(scaler.Fits(before, layout)) << c.name;
+        EXPECT_EQ(scaler.scaled().pixels, ScalePicture(before, layout).pixels) << c.name;
+
+        // Cells in the corners, beside each other and alone, as the painter reports them.
+        ScreenPainter painter;
+        painter.Update(screen, {});
+        for (const auto& [row, column] : {std::pair{1, 1}, std::pair{12, 40}, std::pair{13, 41},
+                                          std::pair{screen.rows(), kColumns}}) {
+            const Picture old_scaled = scaler.scaled();
+            if (c.mode == ScreenMode::Graphics)
+                screen.SetPixel((column - 1) * kCellWidthPx + 3, (row - 1) * kCellHeightPx, 12);
+            else
+                screen.SetCell(row, column, {219, TextAttribute(15, 1)});
+            const PixelRect changed = painter.Update(screen, {});
+            const PixelRect sent = scaler.Rescale(painter.picture(), changed);
+            const Picture fresh = ScalePicture(painter.picture(), layout);
+            ASSERT_EQ(scaler.scaled().pixels, fresh.pixels)
+                << c.name << " " << row << ":" << column;
+            for (int y = 0; y < fresh.height_px; ++y) {
+                for (int x = 0; x < fresh.width_px; ++x) {
+                    if (fresh.at(x, y) == old_scaled.at(x, y))
+                        continue;
+                    EXPECT_TRUE(x >= sent.x && x < sent.x + sent.width && y >= sent.y &&
+                                y < sent.y + sent.height)
+                        << c.name << ": " << x << ", " << y << " changed outside the rectangle";
+                }
+            }
+        }
+    }
+}
+
 TEST(ScalePicture, WholeFactorsGiveSharpSquares) {
     Screen screen;
     screen.EnterGraphics();

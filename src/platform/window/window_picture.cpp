@@ -44,6 +44,16 @@ bool IsCursorCell(const CursorState& cursor, int row, int column) {
     return cursor.visible && cursor.row == row && std::min(cursor.column, kColumns) == column;
 }
 
+// Whether a cell's blink can be seen: a blank, or a character in its background colour, looks
+// the same lit and dark, so its blink needs no repaint (a cleared screen in a blinking colour
+// would otherwise be repainted whole at every turn).
+bool BlinkShows(const Cell& cell) {
+    if (!BlinksOf(cell.attribute) || ForegroundOf(cell.attribute) == BackgroundOf(cell.attribute))
+        return false;
+    const Glyph& glyph = Font8x16()[cell.character];
+    return std::any_of(glyph.begin(), glyph.end(), [](std::uint8_t bits) { return bits != 0; });
+}
+
 int CursorFirstRow(CursorShape shape) {
     return shape == CursorShape::Block ? kCursorBlockFirstRow : kCursorUnderlineFirstRow;
 }
@@ -122,7 +132,7 @@ void ScreenPainter::CountBlinkingCells(const Screen& screen) {
         return;
     for (int row = 1; row <= screen.rows(); ++row) {
         for (int column = 1; column <= kColumns; ++column) {
-            if (BlinksOf(screen.cell(row, column).attribute))
+            if (BlinkShows(screen.cell(row, column)))
                 ++blinking_cells_;
         }
     }
@@ -146,8 +156,8 @@ PixelRect ScreenPainter::RepaintChangedCells(const Screen& screen, bool blink_tu
     for (int row = 1; row <= screen.rows(); ++row) {
         for (int column = 1; column <= kColumns; ++column) {
             const bool stale = screen.cell_changed_at(row, column) > seen_count_;
-            const bool blinks = blink_turned && mode_ == ScreenMode::Text &&
-                                BlinksOf(screen.cell(row, column).attribute);
+            const bool blinks =
+                blink_turned && mode_ == ScreenMode::Text && BlinkShows(screen.cell(row, column));
             if (!stale && !blinks)
                 continue;
             PaintCell(screen, row, column);
@@ -225,27 +235,38 @@ PictureLayout LayoutPicture(ScreenMode mode, int output_width_px, int output_hei
 
 namespace {
 
-// One axis of the linear reduction: for each output position, the two prescaled positions it
-// lies between and the weight of the second, in 1/256.
-struct Tap {
-    int first = 0;
-    int second = 0;
-    int weight = 0;
-};
-
-std::vector<Tap> Taps(int picture_size, int prescale, int target_size) {
+std::vector<PictureScaler::Tap> Taps(int picture_size, int prescale, int target_size) {
     const int prescaled_size = picture_size * prescale;
-    std::vector<Tap> taps(static_cast<std::size_t>(target_size));
+    std::vector<PictureScaler::Tap> taps(static_cast<std::size_t>(std::max(0, target_size)));
     for (int i = 0; i < target_size; ++i) {
         const double u = (i + 0.5) * prescaled_size / target_size - 0.5;
         const double clamped = std::clamp(u, 0.0, prescaled_size - 1.0);
         const int below = static_cast<int>(clamped);
         const int above = std::min(below + 1, prescaled_size - 1);
-        // Back from the prescaled position to the picture's own pixel.
-        taps[i] = {below / prescale, above / prescale,
-                   static_cast<int>((clamped - below) * 256 + 0.5)};
+        // Back from the prescaled position to the picture's own pixel. Between two copies of the
+        // same pixel the weight changes nothing, so it is 0 there and the scaling copies.
+        const int first = below / prescale;
+        const int second = above / prescale;
+        taps[i] = {first, second,
+                   first == second ? 0 : static_cast<int>((clamped - below) * 256 + 0.5)};
     }
     return taps;
+}
+
+// The output positions whose taps reach the picture's pixels first .. first + size - 1: one run,
+// since the taps only ever move forward.
+void Reached(const std::vector<PictureScaler::Tap>& taps, int first, int size, int& begin,
+             int& end) {
+    begin = 0;
+    end = 0;
+    const int last = first + size - 1;
+    for (int i = 0; i < static_cast<int>(taps.size()); ++i) {
+        if (taps[i].second < first || taps[i].first > last)
+            continue;
+        if (end == 0)
+            begin = i;
+        end = i + 1;
+    }
 }
 
 Rgb8 Mix(Rgb8 a, Rgb8 b, int weight) {
@@ -262,26 +283,67 @@ Rgb8 Mix(Rgb8 a, Rgb8 b, int weight) {
 
 }  // namespace
 
-Picture ScalePicture(const Picture& picture, const PictureLayout& layout) {
-    Picture scaled;
-    scaled.width_px = layout.target.width;
-    scaled.height_px = layout.target.height;
-    scaled.pixels.resize(static_cast<std::size_t>(scaled.width_px) * scaled.height_px);
-    const std::vector<Tap> columns = Taps(picture.width_px, layout.prescale_x, scaled.width_px);
-    const std::vector<Tap> rows = Taps(picture.height_px, layout.prescale_y, scaled.height_px);
-    for (int y = 0; y < scaled.height_px; ++y) {
-        const Tap& row = rows[y];
-        for (int x = 0; x < scaled.width_px; ++x) {
-            const Tap& column = columns[x];
+void PictureScaler::Reset(const Picture& picture, const PictureLayout& layout) {
+    layout_ = layout;
+    picture_width_px_ = picture.width_px;
+    picture_height_px_ = picture.height_px;
+    scaled_.width_px = std::max(0, layout.target.width);
+    scaled_.height_px = std::max(0, layout.target.height);
+    scaled_.pixels.assign(static_cast<std::size_t>(scaled_.width_px) * scaled_.height_px, 0);
+    columns_ = Taps(picture.width_px, layout.prescale_x, scaled_.width_px);
+    rows_ = Taps(picture.height_px, layout.prescale_y, scaled_.height_px);
+    Scale(picture, {0, 0, scaled_.width_px, scaled_.height_px});
+}
+
+bool PictureScaler::Fits(const Picture& picture, const PictureLayout& layout) const {
+    return layout == layout_ && picture.width_px == picture_width_px_ &&
+           picture.height_px == picture_height_px_;
+}
+
+PixelRect PictureScaler::Rescale(const Picture& picture, PixelRect changed) {
+    PixelRect reached;
+    Reached(columns_, changed.x, changed.width, reached.x, reached.width);
+    Reached(rows_, changed.y, changed.height, reached.y, reached.height);
+    reached.width -= reached.x;
+    reached.height -= reached.y;
+    if (!reached.empty())
+        Scale(picture, reached);
+    return reached;
+}
+
+void PictureScaler::Scale(const Picture& picture, const PixelRect& part) {
+    for (int y = part.y; y < part.y + part.height; ++y) {
+        const Tap& row = rows_[y];
+        Rgb8* out = scaled_.pixels.data() + static_cast<std::size_t>(y) * scaled_.width_px;
+        // An enlarged picture repeats its lines: a line with the taps of the one above is a copy.
+        if (y > part.y && row == rows_[y - 1]) {
+            std::copy_n(out - scaled_.width_px + part.x, part.width, out + part.x);
+            continue;
+        }
+        if (row.weight == 0) {
+            const Rgb8* line =
+                picture.pixels.data() + static_cast<std::size_t>(row.first) * picture.width_px;
+            for (int x = part.x; x < part.x + part.width; ++x) {
+                const Tap& column = columns_[x];
+                out[x] = Mix(line[column.first], line[column.second], column.weight);
+            }
+            continue;
+        }
+        for (int x = part.x; x < part.x + part.width; ++x) {
+            const Tap& column = columns_[x];
             const Rgb8 top = Mix(picture.at(column.first, row.first),
                                  picture.at(column.second, row.first), column.weight);
             const Rgb8 bottom = Mix(picture.at(column.first, row.second),
                                     picture.at(column.second, row.second), column.weight);
-            scaled.pixels[static_cast<std::size_t>(y) * scaled.width_px + x] =
-                Mix(top, bottom, row.weight);
+            out[x] = Mix(top, bottom, row.weight);
         }
     }
-    return scaled;
+}
+
+Picture ScalePicture(const Picture& picture, const PictureLayout& layout) {
+    PictureScaler scaler;
+    scaler.Reset(picture, layout);
+    return scaler.scaled();
 }
 
 WindowSize InitialWindowSize(int usable_width, int usable_height) {

@@ -74,7 +74,8 @@ BlinkState BlinkStateAt(Instant since_origin);
 Instant NextBlinkChange(Instant since_origin, Instant phase);
 
 // Keeps a picture up to date with a screen, repainting only what changed since the last update:
-// the cells the screen marks as changed, the blinking cells when the blink turns, the cursor.
+// the cells the screen marks as changed, the cells whose blink shows when the blink turns (a
+// blank looks the same lit and dark), the cursor.
 class ScreenPainter {
   public:
     // Brings the picture up to date and gives the rectangle that changed, empty when nothing
@@ -130,9 +131,44 @@ PictureLayout LayoutPicture(ScreenMode mode, int output_width_px, int output_hei
 
 // The picture scaled as the window scales it, to the layout's target size: enlarged by the whole
 // prescale factors, then reduced by linear interpolation between the centres of neighbouring
-// pixels. The window does the same on the graphics card; this is for pictures in files and for
-// checking what the window shows.
+// pixels. The window shows exactly this on X11, and its renderer elsewhere does the same on the
+// graphics card; the screenshot tool writes it to files.
 Picture ScalePicture(const Picture& picture, const PictureLayout& layout);
+
+// Keeps a scaled picture up to date with its picture, so that a small change (the blink of a
+// title) rescales only the few output lines and columns it reaches.
+class PictureScaler {
+  public:
+    // For each output position, the two picture pixels it lies between and the weight of the
+    // second, in 1/256.
+    struct Tap {
+        int first = 0;
+        int second = 0;
+        int weight = 0;
+        friend bool operator==(const Tap&, const Tap&) = default;
+    };
+
+    // Scales the whole picture afresh for the layout.
+    void Reset(const Picture& picture, const PictureLayout& layout);
+    // Whether the scaled picture is for this layout and this picture's size.
+    bool Fits(const Picture& picture, const PictureLayout& layout) const;
+    // Rescales what a change of the given rectangle of the picture reaches and gives that
+    // rectangle of the scaled picture; the result equals scaling the whole picture afresh.
+    PixelRect Rescale(const Picture& picture, PixelRect changed);
+
+    const Picture& scaled() const { return scaled_; }
+    const PictureLayout& layout() const { return layout_; }
+
+  private:
+    void Scale(const Picture& picture, const PixelRect& part);
+
+    PictureLayout layout_;
+    int picture_width_px_ = 0;
+    int picture_height_px_ = 0;
+    std::vector<Tap> columns_;
+    std::vector<Tap> rows_;
+    Picture scaled_;
+};
 
 // The 4:3 size a screen mode is shown at, once.
 int DisplayWidthPx(ScreenMode mode);

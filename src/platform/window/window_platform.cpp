@@ -88,10 +88,32 @@ SDL_Rect SdlRect(const PixelRect& r) {
     return {r.x, r.y, r.width, r.height};
 }
 
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+    if (a.empty())
+        return b;
+    if (b.empty())
+        return a;
+    const int left = std::min(a.x, b.x);
+    const int top = std::min(a.y, b.y);
+    const int right = std::max(a.x + a.width, b.x + b.width);
+    const int bottom = std::max(a.y + a.height, b.y + b.height);
+    return {left, top, right - left, bottom - top};
+}
+
 }  // namespace
 
 struct WindowPlatform::State {
     SDL_Window* window = nullptr;
+
+    // Where the display gives the window's pixels to the program (X11), the picture is scaled
+    // here and only the part of the window a change reaches is sent: a blink costs a few
+    // thousand pixels instead of a whole picture drawn, scaled and presented.
+    bool use_surface = false;
+    PictureScaler scaler;
+    PixelRect picture_changed;
+    bool surface_stale = true;
+
+    // Elsewhere the renderer scales on the graphics card and presents the whole window.
     SDL_Renderer* renderer = nullptr;
     // The picture in its own pixels, and the same enlarged by whole factors for sharp scaling.
     SDL_Texture* picture = nullptr;
@@ -119,6 +141,8 @@ struct WindowPlatform::State {
     void Paint();
     void Upload(PixelRect changed);
     void Present();
+    void PresentSurface();
+    void CopyToSurface(SDL_Surface* surface, const PixelRect& part) const;
     void PrepareTexture(SDL_Texture*& texture, int access, SDL_ScaleMode scale, int width,
                         int height);
     Instant NextWake(Instant deadline) const;
@@ -140,6 +164,8 @@ WindowPlatform::State::~State() {
 bool WindowPlatform::State::Start(std::string& error) {
     // The game's flow must never wait for the display's refresh.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // The window's own pixels, not a texture that SDL would draw and present whole each time.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Without a display SDL would fall back to drawing nowhere; a game nobody sees is no use.
     const bool driver_chosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
     if (!driver_chosen && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
@@ -171,6 +197,12 @@ bool WindowPlatform::State::Start(std::string& error) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
+    if (SDL_GetWindowSurface(window)) {
+        use_surface = true;
+        SDL_StartTextInput();
+        blink_origin = MonotonicNow();
+        return true;
+    }
     renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
@@ -198,6 +230,11 @@ void WindowPlatform::State::HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE)
                 closed = true;
+            // A new size gives the window new pixels, which are scaled afresh.
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                event.window.event == SDL_WINDOWEVENT_RESIZED) {
+                surface_stale = true;
+            }
             // Nothing stays held once the keyboard belongs to another window.
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 SDL_SetModState(static_cast<SDL_Keymod>(SDL_GetModState() &
@@ -318,10 +355,71 @@ void WindowPlatform::State::Present() {
     present_needed = false;
 }
 
+void WindowPlatform::State::CopyToSurface(SDL_Surface* surface, const PixelRect& part) const {
+    const Picture& scaled = scaler.scaled();
+    const PixelRect& target = scaler.layout().target;
+    const Rgb8* from =
+        scaled.pixels.data() + static_cast<std::size_t>(part.y) * scaled.width_px + part.x;
+    auto* to = static_cast<Uint8*>(surface->pixels) +
+               static_cast<std::ptrdiff_t>(target.y + part.y) * surface->pitch +
+               static_cast<std::ptrdiff_t>(target.x + part.x) * surface->format->BytesPerPixel;
+    SDL_ConvertPixels(part.width, part.height, SDL_PIXELFORMAT_RGB888, from,
+                      scaled.width_px * static_cast<int>(sizeof(Rgb8)), surface->format->format, to,
+                      surface->pitch);
+}
+
+void WindowPlatform::State::PresentSurface() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface || !screen)
+        return;
+    const Picture& shown = painter.picture();
+    // The surface has the window's size in pixels, so high-DPI displays get their full size.
+    const PictureLayout layout = LayoutPicture(screen->mode(), surface->w, surface->h);
+    const bool lock = SDL_MUSTLOCK(surface);
+    if (lock && SDL_LockSurface(surface) != 0)
+        return;
+    if (surface_stale || !scaler.Fits(shown, layout)) {
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        scaler.Reset(shown, layout);
+        if (!layout.target.empty())
+            CopyToSurface(surface, {0, 0, layout.target.width, layout.target.height});
+        if (lock)
+            SDL_UnlockSurface(surface);
+        SDL_UpdateWindowSurface(window);
+        surface_stale = false;
+    } else if (!picture_changed.empty()) {
+        const PixelRect part = scaler.Rescale(shown, picture_changed);
+        if (!part.empty())
+            CopyToSurface(surface, part);
+        if (lock)
+            SDL_UnlockSurface(surface);
+        const SDL_Rect rect{layout.target.x + part.x, layout.target.y + part.y, part.width,
+                            part.height};
+        if (!part.empty())
+            SDL_UpdateWindowSurfaceRects(window, &rect, 1);
+    } else {
+        // Nothing new, but the display may have lost what it showed (uncovered, mapped again).
+        if (lock)
+            SDL_UnlockSurface(surface);
+        SDL_UpdateWindowSurface(window);
+    }
+    picture_changed = {};
+    present_needed = false;
+}
+
 void WindowPlatform::State::Paint() {
     if (!screen || closed)
         return;
     const PixelRect changed = painter.Update(*screen, BlinkStateAt(MonotonicNow() - blink_origin));
+    if (use_surface) {
+        if (!changed.empty()) {
+            picture_changed = Union(picture_changed, changed);
+            present_needed = true;
+        }
+        if (present_needed)
+            PresentSurface();
+        return;
+    }
     if (!changed.empty() || !picture)
         Upload(changed);
     if (present_needed)

@@ -2,8 +2,10 @@
 // scaled sharply to the window at 4:3, keys by key_translation.h, Alt+Enter for full screen.
 // Closing the window ends the program as EndProgram does, with exit status 0.
 //
-// Showing never waits for the display's refresh: a changed screen is painted, uploaded and
-// presented at once, and an unchanged one costs a comparison of change counts. While the game
+// Showing never waits for the display's refresh: a changed screen is painted and sent at once,
+// and an unchanged one costs a comparison of change counts. On X11 the window's own pixels are
+// written, scaled on the processor, and only the part a change reaches is sent; elsewhere the
+// renderer scales on the graphics card and presents the whole window. While the game
 // waits, the window sleeps in SDL's event wait and wakes only for events, for its deadline, and
 // for the blink when something on the screen blinks.
 #pragma once
