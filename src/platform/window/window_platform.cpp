@@ -130,6 +130,7 @@ struct WindowPlatform::State {
     Instant blink_origin{};
     bool present_needed = true;
     bool closed = false;
+    bool x11 = false;  // the window lives on an X server
     std::deque<KeyValue> pending;
     Instant last_pump{};
 
@@ -150,6 +151,13 @@ struct WindowPlatform::State {
 };
 
 WindowPlatform::State::~State() {
+    // On X11, SDL wakes its event wait by a message to the window sent over a second connection.
+    // Destroying the window while such a message is on its way can make the server answer it
+    // with an error, which Xlib's default handler turns into the end of the process with status
+    // 1. The program is ending anyway: leaving the window to the end of the process lets the
+    // server take it down with both connections at once.
+    if (x11)
+        return;
     if (prescaled)
         SDL_DestroyTexture(prescaled);
     if (picture)
@@ -184,6 +192,7 @@ bool WindowPlatform::State::Start(std::string& error) {
         return false;
     }
     const std::string driver = SDL_GetCurrentVideoDriver();
+    x11 = driver == "x11";
     if (!driver_chosen && (driver == "offscreen" || driver == "dummy")) {
         error = kNoDisplay;
         return false;
