@@ -11,18 +11,6 @@ constexpr int kTextDisplayHeightPx = 540;  // 720 x 540 is 4:3
 constexpr std::uint8_t kFirstLineDrawing = 192;
 constexpr std::uint8_t kLastLineDrawing = 223;
 
-PixelRect Union(const PixelRect& a, const PixelRect& b) {
-    if (a.empty())
-        return b;
-    if (b.empty())
-        return a;
-    const int left = std::min(a.x, b.x);
-    const int top = std::min(a.y, b.y);
-    const int right = std::max(a.x + a.width, b.x + b.width);
-    const int bottom = std::max(a.y + a.height, b.y + b.height);
-    return {left, top, right - left, bottom - top};
-}
-
 int CellWidthPx(ScreenMode mode) {
     return mode == ScreenMode::Text ? kTextCellWidthPx : kCellWidthPx;
 }
@@ -59,6 +47,18 @@ int CursorFirstRow(CursorShape shape) {
 }
 
 }  // namespace
+
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+    if (a.empty())
+        return b;
+    if (b.empty())
+        return a;
+    const int left = std::min(a.x, b.x);
+    const int top = std::min(a.y, b.y);
+    const int right = std::max(a.x + a.width, b.x + b.width);
+    const int bottom = std::max(a.y + a.height, b.y + b.height);
+    return {left, top, right - left, bottom - top};
+}
 
 int PictureWidthPx(ScreenMode mode) {
     return mode == ScreenMode::Text ? kTextPictureWidthPx : kWidthPx;

@@ -58,6 +58,9 @@ struct PixelRect {
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
+// The smallest rectangle that holds both; an empty one adds nothing.
+PixelRect Union(const PixelRect& a, const PixelRect& b);
+
 // What blinks is lit: blinking characters show their foreground, the cursor is drawn.
 struct BlinkState {
     bool characters_lit = true;
