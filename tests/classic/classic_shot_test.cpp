@@ -61,6 +61,9 @@ TEST_P(ClassicShotFromRow, OutcomeFollowsTheRows) {
     ASSERT_EQ(run.messages().size(), 1u);
     const std::string& message = run.messages()[0].text;
     EXPECT_EQ(message, ExpectedMessage(c));
+    // Every message is red.
+    EXPECT_EQ(run.messages()[0].attributes,
+              std::vector<std::uint8_t>(message.size(), TextAttribute(4, 0)));
     // The ball shows in every column on its way; it reaches 79 only on a miss or a score.
     ASSERT_EQ(run.flights().size(), 1u);
     const std::vector<BallFrame>& flight = run.flights()[0];
@@ -181,6 +184,39 @@ TEST(ClassicShot, KeysDuringTheFlightAreReadOnePerStepAndLost) {
     EXPECT_EQ(StrikerRowOn(after), 12);
     EXPECT_EQ(BytesFrom(after, 23, 1), "");
 }
+
+struct KeeperStepCase {
+    const char* name;
+    KeyValue key;
+    int keeper_row;
+};
+
+class ClassicKeeperStepInFlight : public testing::TestWithParam<KeeperStepCase> {};
+
+// A keeper who steps during the flight leaves no trace in his old cell, which the ball along the
+// striker's row 16 never passes.
+TEST_P(ClassicKeeperStepInFlight, ErasesHisOldCell) {
+    const KeeperStepCase& c = GetParam();
+    ClassicRun run("0");
+    run.Keys(StrikerTo(16) + " ");
+    run.KeysWhenBallAt(10, {c.key});
+    Screen after;
+    run.AtIdle([&](const Screen& screen) { after = screen; });
+    EXPECT_EQ(run.Run(), RunEnd::ScriptUsedUp);
+
+    ASSERT_EQ(run.flights().size(), 1u);
+    for (const BallFrame& frame : run.flights()[0]) {
+        EXPECT_EQ(frame.keeper_row, frame.column <= 10 ? 12 : c.keeper_row) << frame.column;
+    }
+    EXPECT_EQ(KeeperRowsOn(after), std::vector<int>{c.keeper_row});
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ClassicKeeperStepInFlight,
+                         testing::Values(KeeperStepCase{"Down", "+", 13},
+                                         KeeperStepCase{"Up", "-", 11}),
+                         [](const testing::TestParamInfo<KeeperStepCase>& info) {
+                             return info.param.name;
+                         });
 
 // A step lasts one rest of 0.25 clock ticks: 9 periods of the tone grid. A rest waits until
 // the one before it has a single period left, and the queue takes two rests before that, so the
