@@ -1,5 +1,7 @@
 #include "classic/classic_harness.h"
 
+#include <gtest/gtest.h>
+
 #include "classic/classic_match.h"
 
 namespace {
@@ -48,6 +50,26 @@ std::optional<int> KeeperRowOn(const Screen& screen) {
 std::optional<int> StrikerRowOn(const Screen& screen) {
     return GlyphRowIn(screen, 1, 2);
 }
+std::vector<int> KeeperRowsOn(const Screen& screen) {
+    std::vector<int> rows;
+    for (int row = 1; row <= screen.rows(); ++row) {
+        if (screen.cell(row, 78).character == 1)
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+namespace {
+// The border under the score line is the last thing the set-up draws before the figures. Until
+// then an "o" on rows 5 to 22 is no ball: the control help has one in column 2 ("Torwart"), and
+// the intro's demo shot has its own ball.
+bool PitchDrawn(const Screen& screen) {
+    return screen.mode() == ScreenMode::Text && screen.cell(4, 80).character == 223;
+}
+std::optional<int> FlightBallColumn(const Screen& screen) {
+    return PitchDrawn(screen) ? BallColumnOn(screen) : std::nullopt;
+}
+}  // namespace
 
 ClassicRun::ClassicRun(std::string_view win_target_entry,
                        std::function<void(const Screen&)> look_at_entry) {
@@ -67,11 +89,41 @@ void ClassicRun::AtIdle(std::function<void(const Screen&)> action) {
     script_.WhenIdle(std::move(action));
 }
 
+void ClassicRun::KeysTogether(std::vector<KeyValue> keys) {
+    script_.WhenIdle([this, keys = std::move(keys)](const Screen&) {
+        arriving_.insert(arriving_.end(), keys.begin(), keys.end());
+    });
+}
+
+void ClassicRun::KeysWhen(std::string what, std::function<bool(const Screen&)> when,
+                          std::vector<KeyValue> keys) {
+    triggers_.push_back({std::move(what), std::move(when), std::move(keys), std::nullopt});
+}
+
 void ClassicRun::KeysWhenBallAt(int column, std::vector<KeyValue> keys) {
-    triggers_.push_back({column, std::move(keys)});
+    KeysWhen(
+        "ball at column " + std::to_string(column),
+        [column](const Screen& screen) { return FlightBallColumn(screen) == column; },
+        std::move(keys));
+}
+
+std::vector<std::optional<Instant>> ClassicRun::arrivals() const {
+    std::vector<std::optional<Instant>> times;
+    for (const Trigger& trigger : triggers_)
+        times.push_back(trigger.arrived_at);
+    return times;
 }
 
 RunEnd ClassicRun::Run() {
+    const RunEnd end = RunMatch();
+    for (const Trigger& trigger : triggers_) {
+        if (!trigger.arrived_at)
+            ADD_FAILURE() << "the keys for \"" << trigger.what << "\" never arrived";
+    }
+    return end;
+}
+
+RunEnd ClassicRun::RunMatch() {
     try {
         ClassicMatch(console_);
     } catch (const ProgramEnd&) {
@@ -82,22 +134,27 @@ RunEnd ClassicRun::Run() {
     }
 }
 
-void ClassicRun::CollectKeys(KeyQueue& queue) {
-    script_.CollectKeys(queue);
-    const std::optional<int> ball = BallColumnOn(console_.screen());
-    for (BallTrigger& trigger : triggers_) {
-        if (trigger.fired || ball != trigger.column)
+void ClassicRun::PressKeysDue(const Screen& screen) {
+    for (Trigger& trigger : triggers_) {
+        if (trigger.arrived_at || !trigger.when(screen))
             continue;
-        trigger.fired = true;
-        for (const KeyValue& key : trigger.keys)
-            queue.Push(key);
+        trigger.arrived_at = script_.Now();
+        arriving_.insert(arriving_.end(), trigger.keys.begin(), trigger.keys.end());
     }
 }
 
+void ClassicRun::CollectKeys(KeyQueue& queue) {
+    script_.CollectKeys(queue);
+    PressKeysDue(console_.screen());
+    for (KeyValue& key : arriving_)
+        queue.Push(std::move(key));
+    arriving_.clear();
+}
+
 void ClassicRun::Show(const Screen& screen) {
+    PressKeysDue(screen);
     // The intro's demo shot happens before the pitch is drawn and does not count.
-    const bool pitch_drawn = screen.cell(4, 80).character == 223;
-    const std::optional<int> ball = pitch_drawn ? BallColumnOn(screen) : std::nullopt;
+    const std::optional<int> ball = FlightBallColumn(screen);
     if (ball && ball != last_ball_column_) {
         // A flight starts from column 2; any later column continues the flight in progress.
         if (*ball == 2 || flights_.empty())
@@ -110,8 +167,12 @@ void ClassicRun::Show(const Screen& screen) {
     if (message != last_message_) {
         if (!last_message_.empty())
             messages_.back().gone_at = script_.Now();
-        if (!message.empty())
-            messages_.push_back({message, script_.Now(), std::nullopt});
+        if (!message.empty()) {
+            std::vector<std::uint8_t> attributes;
+            for (int column = 1; column <= static_cast<int>(message.size()); ++column)
+                attributes.push_back(screen.cell(kMessageRow, column).attribute);
+            messages_.push_back({message, std::move(attributes), script_.Now(), std::nullopt});
+        }
     }
     last_message_ = message;
     script_.Show(screen);

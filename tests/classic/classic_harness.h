@@ -2,8 +2,8 @@
 //
 // The match is driven by keys that arrive when it waits idle (moves, shots, answers), and by keys
 // that arrive the moment the screen shows something (a key pressed while the ball is in a given
-// column). Every screen the match shows is looked at, so the tests can follow a ball flight frame
-// by frame in virtual time and see each message on the message row.
+// column, or while a message stands). Every screen the match shows is looked at, so the tests can
+// follow a ball flight frame by frame in virtual time and see each message on the message row.
 #pragma once
 
 #include <chrono>
@@ -30,6 +30,8 @@ std::optional<int> BallColumnOn(const Screen& screen);
 std::optional<int> KeeperRowOn(const Screen& screen);
 // The row of the striker glyph in column 1, if it is shown.
 std::optional<int> StrikerRowOn(const Screen& screen);
+// Every row that shows the keeper glyph in column 78.
+std::vector<int> KeeperRowsOn(const Screen& screen);
 
 // A ball position as first shown.
 struct BallFrame {
@@ -41,6 +43,7 @@ struct BallFrame {
 // A message on row 23 as first shown.
 struct Message {
     std::string text;
+    std::vector<std::uint8_t> attributes;  // of the text's cells
     Instant at{};
     std::optional<Instant> gone_at;  // when another text or a blank row was first shown
 };
@@ -63,10 +66,21 @@ class ClassicRun final : public Platform {
     void AtIdle(std::function<void(const Screen&)> action);
     // A key that arrives at the moment of virtual time, if the script gets that far.
     void KeyAt(Instant t, KeyValue key) { script_.KeyAt(t, std::move(key)); }
-    // Keys pressed at once the first time the ball is shown in the column.
+    // Keys that arrive together the next time the match waits idle.
+    void KeysTogether(std::vector<KeyValue> keys);
+    // Keys pressed at once at the first moment the screen passes the test: a key poll, or a show
+    // while the match draws or pauses. They wait in the keyboard until the match polls.
+    void KeysWhen(std::string what, std::function<bool(const Screen&)> when,
+                  std::vector<KeyValue> keys);
+    // Keys pressed at once the first time the ball of a flight is shown in the column.
     void KeysWhenBallAt(int column, std::vector<KeyValue> keys);
+    // When the keys of each KeysWhen arrived, in the order they were given; nothing for keys
+    // that never did.
+    std::vector<std::optional<Instant>> arrivals() const;
 
-    // Runs the match from its start to the end of the program or of the script.
+    // Runs the match from its start to the end of the program or of the script. Keys given to
+    // KeysWhen that never arrived fail the test: the run never reached the moment it was meant
+    // to press them in.
     RunEnd Run();
 
     const Screen& screen() const { return console_.screen(); }
@@ -85,15 +99,20 @@ class ClassicRun final : public Platform {
     void Bell() override { script_.Bell(); }
 
   private:
-    struct BallTrigger {
-        int column = 0;
+    struct Trigger {
+        std::string what;
+        std::function<bool(const Screen&)> when;
         std::vector<KeyValue> keys;
-        bool fired = false;
+        std::optional<Instant> arrived_at;
     };
+    // Presses the keys of every trigger that the screen now passes.
+    void PressKeysDue(const Screen& screen);
+    RunEnd RunMatch();
 
     ScriptedPlatform script_;
     Console console_{*this};
-    std::vector<BallTrigger> triggers_;
+    std::vector<Trigger> triggers_;
+    std::vector<KeyValue> arriving_;  // collected at the next poll
     std::vector<Message> messages_;
     std::vector<std::vector<BallFrame>> flights_;
     std::optional<int> last_ball_column_;

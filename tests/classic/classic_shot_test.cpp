@@ -24,7 +24,7 @@ std::string KeeperTo(int row) {
 enum class Keeper {
     Stays,         // on his start row 12
     OnStrikerRow,  // moved onto the striker's row before the shot, as far as he can go
-    Restless,      // "+" and "-" in turn in every step of the flight
+    Restless,      // "+" and "-" in turn in every step up to the keeper's column: ends on 13
 };
 
 struct RowCase {
@@ -37,9 +37,8 @@ std::string ExpectedMessage(const RowCase& c) {
         return kMissed;
     if (c.keeper == Keeper::OnStrikerRow)
         return kSaved;
-    if (c.keeper == Keeper::Stays)
-        return c.striker_row == 12 ? kSaved : kScored;
-    return "";  // restless: saved or scored, depending on where he ends up
+    const int keeper_row = c.keeper == Keeper::Stays ? 12 : 13;
+    return c.striker_row == keeper_row ? kSaved : kScored;
 }
 
 class ClassicShotFromRow : public testing::TestWithParam<RowCase> {};
@@ -52,7 +51,7 @@ TEST_P(ClassicShotFromRow, OutcomeFollowsTheRows) {
         keys += KeeperTo(std::min(c.striker_row, 20));
     run.Keys(keys + " ");
     if (c.keeper == Keeper::Restless) {
-        for (int column = 2; column <= 79; ++column) {
+        for (int column = 2; column <= 78; ++column) {
             run.KeysWhenBallAt(column, {column % 2 == 0 ? "+" : "-"});
         }
     }
@@ -61,12 +60,10 @@ TEST_P(ClassicShotFromRow, OutcomeFollowsTheRows) {
 
     ASSERT_EQ(run.messages().size(), 1u);
     const std::string& message = run.messages()[0].text;
-    const std::string expected = ExpectedMessage(c);
-    if (expected.empty()) {
-        EXPECT_TRUE(message == kSaved || message == kScored) << message;
-    } else {
-        EXPECT_EQ(message, expected);
-    }
+    EXPECT_EQ(message, ExpectedMessage(c));
+    // Every message is red.
+    EXPECT_EQ(run.messages()[0].attributes,
+              std::vector<std::uint8_t>(message.size(), TextAttribute(4, 0)));
     // The ball shows in every column on its way; it reaches 79 only on a miss or a score.
     ASSERT_EQ(run.flights().size(), 1u);
     const std::vector<BallFrame>& flight = run.flights()[0];
@@ -75,6 +72,13 @@ TEST_P(ClassicShotFromRow, OutcomeFollowsTheRows) {
         EXPECT_EQ(flight[i].column, flight[i - 1].column + 1);
     }
     EXPECT_EQ(flight.back().column, message == kSaved ? 78 : 79);
+    // A restless keeper's key of each step shows from the next step on: from the first step of
+    // the flight, on 13 after each "+" and back on 12 after each "-".
+    for (const BallFrame& frame : flight) {
+        if (c.keeper == Keeper::Restless && frame.column != 78) {
+            EXPECT_EQ(frame.keeper_row, frame.column % 2 == 0 ? 12 : 13) << frame.column;
+        }
+    }
 }
 
 std::vector<RowCase> RowCases() {
@@ -180,6 +184,39 @@ TEST(ClassicShot, KeysDuringTheFlightAreReadOnePerStepAndLost) {
     EXPECT_EQ(StrikerRowOn(after), 12);
     EXPECT_EQ(BytesFrom(after, 23, 1), "");
 }
+
+struct KeeperStepCase {
+    const char* name;
+    KeyValue key;
+    int keeper_row;
+};
+
+class ClassicKeeperStepInFlight : public testing::TestWithParam<KeeperStepCase> {};
+
+// A keeper who steps during the flight leaves no trace in his old cell, which the ball along the
+// striker's row 16 never passes.
+TEST_P(ClassicKeeperStepInFlight, ErasesHisOldCell) {
+    const KeeperStepCase& c = GetParam();
+    ClassicRun run("0");
+    run.Keys(StrikerTo(16) + " ");
+    run.KeysWhenBallAt(10, {c.key});
+    Screen after;
+    run.AtIdle([&](const Screen& screen) { after = screen; });
+    EXPECT_EQ(run.Run(), RunEnd::ScriptUsedUp);
+
+    ASSERT_EQ(run.flights().size(), 1u);
+    for (const BallFrame& frame : run.flights()[0]) {
+        EXPECT_EQ(frame.keeper_row, frame.column <= 10 ? 12 : c.keeper_row) << frame.column;
+    }
+    EXPECT_EQ(KeeperRowsOn(after), std::vector<int>{c.keeper_row});
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ClassicKeeperStepInFlight,
+                         testing::Values(KeeperStepCase{"Down", "+", 13},
+                                         KeeperStepCase{"Up", "-", 11}),
+                         [](const testing::TestParamInfo<KeeperStepCase>& info) {
+                             return info.param.name;
+                         });
 
 // A step lasts one rest of 0.25 clock ticks: 9 periods of the tone grid. A rest waits until
 // the one before it has a single period left, and the queue takes two rests before that, so the

@@ -55,6 +55,103 @@ INSTANTIATE_TEST_SUITE_P(
                     ClampCase{"BothAtOnce", "AAqa+-+", 14, 13}),
     [](const testing::TestParamInfo<ClampCase>& info) { return info.param.name; });
 
+struct TogetherCase {
+    const char* name;
+    KeyValue key;
+    int striker_row;
+    int keeper_row;
+};
+
+class ClassicMoveKeysTogether : public testing::TestWithParam<TogetherCase> {};
+
+// Three repeats of a move key waiting at once: the first moves the figure, the drain after the
+// move takes the other two.
+TEST_P(ClassicMoveKeysTogether, MoveTheFigureOnce) {
+    const TogetherCase& c = GetParam();
+    ClassicRun run("0");
+    run.KeysTogether({c.key, c.key, c.key});
+    Screen seen;
+    run.AtIdle([&](const Screen& screen) { seen = screen; });
+    EXPECT_EQ(run.Run(), RunEnd::ScriptUsedUp);
+
+    EXPECT_EQ(StrikerRowOn(seen), c.striker_row);
+    EXPECT_EQ(KeeperRowsOn(seen), std::vector<int>{c.keeper_row});
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, ClassicMoveKeysTogether,
+                         testing::Values(TogetherCase{"StrikerDown", "A", 13, 12},
+                                         TogetherCase{"StrikerUp", "q", 11, 12},
+                                         TogetherCase{"KeeperDown", "+", 12, 13},
+                                         TogetherCase{"KeeperUp", "-", 12, 11}),
+                         [](const testing::TestParamInfo<TogetherCase>& info) {
+                             return info.param.name;
+                         });
+
+enum class During { Move, Flight, Message };
+
+class ClassicKeysTypedDuring : public testing::TestWithParam<During> {};
+
+// Keys typed while the match is busy wait in the keyboard, and the drain after the move or the
+// shot throws them away: none of them acts afterwards. Each of these would show if it did.
+TEST_P(ClassicKeysTypedDuring, AnActionNeverActAfterIt) {
+    const std::vector<KeyValue> burst = {"A", "+", " ", "\x1b", "q"};
+    ClassicRun run("0");
+    switch (GetParam()) {
+        case During::Move:
+            // They come while the keeper's step is drawn, before the drain's first poll.
+            run.Key("+");
+            run.KeysWhen(
+                "the keeper on row 13",
+                [](const Screen& screen) { return KeeperRowsOn(screen) == std::vector<int>{13}; },
+                burst);
+            break;
+        case During::Flight:
+            // The last step of a saved shot reads the first; the others are still waiting.
+            run.Key(" ");
+            run.KeysWhenBallAt(78, burst);
+            break;
+        case During::Message:
+            // Half a second into the wait that holds the message.
+            run.Key(" ");
+            run.KeysWhen(
+                "the message, half a second on",
+                [&run, shown = std::optional<Instant>()](const Screen& screen) mutable {
+                    if (BytesFrom(screen, 23, 1) != "Gehalten !!!")
+                        return false;
+                    shown = shown.value_or(run.now());
+                    return run.now() - *shown >= std::chrono::milliseconds(500);
+                },
+                burst);
+            break;
+    }
+    Screen after;
+    run.AtIdle([&](const Screen& screen) { after = screen; });
+    EXPECT_EQ(run.Run(), RunEnd::ScriptUsedUp);
+
+    const bool shot = GetParam() != During::Move;
+    EXPECT_EQ(StrikerRowOn(after), 12);
+    EXPECT_EQ(KeeperRowsOn(after), std::vector<int>{shot ? 12 : 13});
+    EXPECT_EQ(run.flights().size(), shot ? 1u : 0u);
+    ASSERT_EQ(run.messages().size(), shot ? 1u : 0u);
+    EXPECT_EQ(BytesFrom(after, 23, 1), "");
+    if (GetParam() == During::Message) {
+        // The keys came while the message stood, in the wait.
+        const Message& message = run.messages()[0];
+        ASSERT_TRUE(run.arrivals()[0].has_value() && message.gone_at.has_value());
+        EXPECT_GT(*run.arrivals()[0], message.at);
+        EXPECT_LT(*run.arrivals()[0], *message.gone_at);
+    }
+}
+
+std::string DuringName(const testing::TestParamInfo<During>& info) {
+    static const char* const kNames[] = {"Move", "Flight", "Message"};
+    return kNames[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, ClassicKeysTypedDuring,
+                         testing::Values(During::Move, During::Flight, During::Message),
+                         DuringName);
+
 // Keys outside the key table, extended keys included, are consumed whole and only redraw the
 // score line; the next key still acts.
 TEST(ClassicTurnLoop, OtherKeysChangeNothing) {
@@ -135,6 +232,24 @@ TEST(ClassicTurnLoop, EscThenNoGoesOnWithTheStateUnchanged) {
     EXPECT_EQ(BytesFrom(shot, 3, 37), "Tore:  2");
     ASSERT_FALSE(run.messages().empty());
     EXPECT_EQ(run.messages().back().text, "TOOOOOOR !!!");
+}
+
+// The turn loop does not drain after the question: a key that waits right behind the N is
+// acted on at once, after the N has blanked the question's row.
+TEST(ClassicTurnLoop, AKeyRightAfterNoActs) {
+    ClassicRun run("0");
+    run.Key("\x1b");
+    run.KeysTogether({"n", " "});
+    run.AtIdle([](const Screen&) {});
+    EXPECT_EQ(run.Run(), RunEnd::ScriptUsedUp);
+
+    ASSERT_EQ(run.flights().size(), 1u);
+    ASSERT_EQ(run.messages().size(), 2u);
+    const Message& question = run.messages()[0];
+    EXPECT_EQ(question.text, "Wirklich beenden [J|N]");
+    ASSERT_TRUE(question.gone_at.has_value());
+    EXPECT_LE(*question.gone_at, run.flights()[0].front().at);
+    EXPECT_EQ(run.messages()[1].text, "Gehalten !!!");
 }
 
 TEST(ClassicTurnLoop, EscThenYesEndsTheProgram) {

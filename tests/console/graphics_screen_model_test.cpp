@@ -65,6 +65,67 @@ TEST_F(GraphicsScreenModel, ScrollMovesPixelsOfRowsTwoToTwentyNineUp) {
     }
 }
 
+// Cells of four kinds, by column: blank ones; a line that runs through every row the same;
+// one pixel whose place changes from row to row; and, in odd rows only, the cell's last pixel.
+void DrawScrollScene(Screen& screen, int row, int column) {
+    const int left = (column - 1) * kCellWidthPx;
+    const int top = (row - 1) * kCellHeightPx;
+    switch (column % 4) {
+        case 1:
+            for (int dy = 0; dy < kCellHeightPx; ++dy)
+                screen.SetPixel(left + 3, top + dy, 5);
+            break;
+        case 2:
+            screen.SetPixel(left + row % kCellWidthPx, top + (row * 7) % kCellHeightPx, 9);
+            break;
+        case 3:
+            if (row % 2 == 1)
+                screen.SetPixel(left + kCellWidthPx - 1, top + kCellHeightPx - 1, 12);
+            break;
+    }
+}
+
+// A scroll moves the pixels of rows 2 to 29 up and blanks row 29. A platform redraws the cells
+// whose change count has passed the one it last saw, so every cell that the scroll changes must
+// be marked, down to a single pixel in its last pixel row; a cell it leaves as it was keeps its
+// mark.
+TEST_F(GraphicsScreenModel, ScrollMarksExactlyTheCellsItChanges) {
+    for (int row = 1; row <= kGraphicsScreenRows; ++row) {
+        for (int column = 1; column <= kColumns; ++column)
+            DrawScrollScene(screen, row, column);
+    }
+    const Screen before = screen;
+    screen.ScrollUp(1, 29, 0);
+
+    int changed = 0;
+    int kept = 0;
+    for (int row = 1; row <= kGraphicsScreenRows; ++row) {
+        for (int column = 1; column <= kColumns; ++column) {
+            bool differs = false;
+            for (int y = (row - 1) * kCellHeightPx; y < row * kCellHeightPx; ++y) {
+                for (int x = (column - 1) * kCellWidthPx; x < column * kCellWidthPx; ++x) {
+                    const int from_below = y < 448 ? before.pixel(x, y + kCellHeightPx) : 0;
+                    const int expected = y < 464 ? from_below : before.pixel(x, y);
+                    ASSERT_EQ(screen.pixel(x, y), expected) << x << ", " << y;
+                    differs = differs || expected != before.pixel(x, y);
+                }
+            }
+            if (differs) {
+                ++changed;
+                EXPECT_GT(screen.cell_changed_at(row, column), before.change_count())
+                    << row << ", " << column;
+            } else {
+                ++kept;
+                EXPECT_EQ(screen.cell_changed_at(row, column), before.cell_changed_at(row, column))
+                    << row << ", " << column;
+            }
+        }
+    }
+    // Rows 1 to 28 of the last two kinds, and row 29 of all but the blank ones, change.
+    EXPECT_EQ(changed, 28 * 40 + 60);
+    EXPECT_EQ(kept, 30 * 80 - changed);
+}
+
 TEST_F(GraphicsScreenModel, ClearBlanksEveryPixelAndKeepsThePalette) {
     FillAll(9);
     screen.SetPaletteEntry(15, Rgb6{});

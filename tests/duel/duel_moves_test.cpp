@@ -115,6 +115,62 @@ TEST(DuelTurnLoop, KeysWaitingAfterAMoveAreDrained) {
     EXPECT_EQ(CellsShowing(seen, kPlayer1Glyph), std::vector<std::string>{"13,4"});
 }
 
+enum class During { Move, Flight, Message };
+
+class DuelKeysTypedDuring : public testing::TestWithParam<During> {};
+
+// Keys typed while the match is busy wait in the keyboard, and the drain after the move or the
+// shot throws them away: none of them acts afterwards. Each of these would show if it did.
+// Player 2 steps up to row 13; player 1 then scores from row 14.
+TEST_P(DuelKeysTypedDuring, AnActionNeverActAfterIt) {
+    const std::vector<KeyValue> burst = {"S", kDownKey, " ", kEnterKey, kEscKey};
+    // A burst arrives at one poll, or at one show, when every one of its steps passes there.
+    const auto press_burst_at_poll = [&](DuelScript& script, const ScreenTest& when) {
+        for (const KeyValue& key : burst)
+            script.AtPoll(when, key);
+    };
+    DuelScript script;
+    EnterTarget(script, "");
+    script.Idle(kUpKey);
+    switch (GetParam()) {
+        case During::Move:
+            // While player 2's step is drawn: before the drain's first poll.
+            press_burst_at_poll(script, [](const Screen& screen) {
+                return FigureAt(screen, 13, 77, kPlayer2Glyph);
+            });
+            break;
+        case During::Flight:
+            // The scoring step at column 78 reads the first; the others are still waiting.
+            script.Idle(" ");
+            press_burst_at_poll(script, BallAt(14, 78));
+            break;
+        case During::Message:
+            script.Idle(" ");
+            for (const KeyValue& key : burst)
+                script.OnShow(RowIs(24, "TOOOOOOR !!!"), key);
+            break;
+    }
+    Screen after;
+    script.WhenIdle([&](const Screen& screen) { after = screen; });
+    RunDuel(script);
+    ASSERT_TRUE(script.Done());
+
+    const bool shot = GetParam() != During::Move;
+    EXPECT_EQ(CellsShowing(after, kPlayer1Glyph), std::vector<std::string>{"14,4"});
+    EXPECT_EQ(CellsShowing(after, kPlayer2Glyph), std::vector<std::string>{"13,77"});
+    EXPECT_EQ(RowText(after, 24), std::string(80, ' '));
+    EXPECT_EQ(TrimmedRow(after, 3), std::string(35, ' ') + (shot ? "Tore: 1 - 0" : "Tore: 0 - 0"));
+}
+
+std::string DuringName(const testing::TestParamInfo<During>& info) {
+    static const char* const kNames[] = {"Move", "Flight", "Message"};
+    return kNames[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, DuelKeysTypedDuring,
+                         testing::Values(During::Move, During::Flight, During::Message),
+                         DuringName);
+
 TEST(DuelTurnLoop, QuitAnsweredNoGoesOn) {
     DuelScript script;
     EnterTarget(script, "");
@@ -134,6 +190,24 @@ TEST(DuelTurnLoop, QuitAnsweredNoGoesOn) {
     EXPECT_EQ(TrimmedRow(asked, 24), "Wirklich beenden [J|N]");
     EXPECT_EQ(RowText(answered, 24), std::string(80, ' '));
     EXPECT_TRUE(FigureAt(moved, 13, 4, kPlayer1Glyph));
+}
+
+// The turn loop does not drain after the question: a key waiting right behind the N is acted on
+// at once, after the N has blanked the question's row.
+TEST(DuelTurnLoop, AKeyRightAfterNoActs) {
+    DuelScript script;
+    EnterTarget(script, "");
+    script.Idle(kEscKey);
+    script.AtPoll(RowIs(24, "Wirklich beenden [J|N]"), "n");
+    Screen answered;
+    script.AtPoll({}, "S", [&](const Screen& screen) { answered = screen; });
+    Screen moved;
+    script.WhenIdle([&](const Screen& screen) { moved = screen; });
+    RunDuel(script);
+    ASSERT_TRUE(script.Done());
+    EXPECT_EQ(TrimmedRow(answered, 24), "Wirklich beenden [J|N]");
+    EXPECT_EQ(RowText(moved, 24), std::string(80, ' '));
+    EXPECT_EQ(CellsShowing(moved, kPlayer1Glyph), std::vector<std::string>{"15,4"});
 }
 
 TEST(DuelTurnLoop, QuitAnsweredYesEndsOnTheTextScreen) {

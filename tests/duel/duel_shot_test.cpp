@@ -42,6 +42,14 @@ std::vector<int> Range(int from, int to) {
     return columns;
 }
 
+std::vector<KeyValue> With(std::vector<KeyValue> keys, const KeyValue& key) {
+    keys.push_back(key);
+    return keys;
+}
+std::vector<KeyValue> Times(const KeyValue& key, int n) {
+    return std::vector<KeyValue>(n, key);
+}
+
 struct MissCase {
     const char* name;
     bool player1_shoots;
@@ -70,7 +78,7 @@ TEST_P(Miss, BesideTheNetsFliesOnToTheEdge) {
     ASSERT_TRUE(script.Done());
 
     EXPECT_EQ(log.columns, c.player1_shoots ? Range(6, 79) : Range(75, 2));
-    EXPECT_EQ(ColourAt(message, 24, 1), 4);
+    EXPECT_EQ(ColourOfText(message, 24, 1, "Daneben !!!"), 4);
     EXPECT_TRUE(FigureAt(after, c.row, 4, kPlayer1Glyph));
     EXPECT_TRUE(FigureAt(after, c.row, 77, kPlayer2Glyph));
     EXPECT_EQ(RowText(after, 24), std::string(80, ' '));
@@ -103,7 +111,7 @@ TEST(DuelShot, SaveAtColumn60HidesTheKeeperUntilTheRedraw) {
     EXPECT_EQ(log.columns, Range(6, 60));
     EXPECT_EQ(CharAt(message, 14, 60), ' ');
     EXPECT_TRUE(CellsShowing(message, kPlayer2Glyph).empty());
-    EXPECT_EQ(ColourAt(message, 24, 1), 4);
+    EXPECT_EQ(ColourOfText(message, 24, 1, "Gehalten !!!"), 4);
     EXPECT_TRUE(FigureAt(after, 14, 60, kPlayer2Glyph));
     EXPECT_TRUE(FigureAt(after, 14, 4, kPlayer1Glyph));
     EXPECT_EQ(TrimmedRow(after, 3), std::string(35, ' ') + "Tore: 0 - 0");
@@ -112,19 +120,23 @@ TEST(DuelShot, SaveAtColumn60HidesTheKeeperUntilTheRedraw) {
 struct ScoreCase {
     const char* name;
     bool player1_shoots;
+    std::vector<KeyValue> set_up;  // take the keeper to row 13 and his column
+    int keeper_column;
     int ball_shown_column;
     std::string score_line;
 };
 
 class Score : public testing::TestWithParam<ScoreCase> {};
 
-// The keeper one row off: the ball goes in and waits beside the net while the message shows,
-// with the new count enlarged; the score line catches up on the next idle pass.
+// The keeper one row off: the ball goes in at the goal line, however far out he stands, and
+// waits beside the net while the message shows, with the new count enlarged; the score line
+// catches up on the next idle pass.
 TEST_P(Score, ShowsTheBallBesideTheNetAndTheEnlargedCount) {
     const ScoreCase& c = GetParam();
     DuelScript script;
     EnterTarget(script, "");
-    script.Idle(c.player1_shoots ? kUpKey : KeyValue("W"));
+    for (const KeyValue& key : c.set_up)
+        script.Idle(key);
     FlightLog log;
     LogFlight(script, log, 14);
     script.Idle(c.player1_shoots ? " " : kEnterKey);
@@ -138,6 +150,7 @@ TEST_P(Score, ShowsTheBallBesideTheNetAndTheEnlargedCount) {
     // The ball beside the net is drawn after the last step's poll and gone by the next poll.
     EXPECT_EQ(log.columns, c.player1_shoots ? Range(6, 78) : Range(75, 3));
     EXPECT_TRUE(BallAt(14, c.ball_shown_column)(message));
+    EXPECT_EQ(ColourOfText(message, 24, 1, "TOOOOOOR !!!"), 4);
     EXPECT_EQ(TrimmedRow(message, 3), std::string(35, ' ') + "Tore: 0 - 0");
     ExpectDotsOf(message, 1, c.player1_shoots ? 0 : 1);
     EXPECT_EQ(CharAt(after, 14, c.ball_shown_column), ' ');
@@ -154,16 +167,24 @@ TEST_P(Score, ShowsTheBallBesideTheNetAndTheEnlargedCount) {
         EXPECT_EQ(CharAt(after, row, 1), '\xB0') << row;
         EXPECT_EQ(CharAt(after, row, 80), '\xB0') << row;
     }
-    EXPECT_TRUE(FigureAt(after, c.player1_shoots ? 14 : 13, 4, kPlayer1Glyph));
-    EXPECT_TRUE(FigureAt(after, c.player1_shoots ? 13 : 14, 77, kPlayer2Glyph));
+    const std::string shooter_cell = c.player1_shoots ? "14,4" : "14,77";
+    const std::string keeper_cell = "13," + std::to_string(c.keeper_column);
+    EXPECT_EQ(CellsShowing(after, kPlayer1Glyph),
+              std::vector<std::string>{c.player1_shoots ? shooter_cell : keeper_cell});
+    EXPECT_EQ(CellsShowing(after, kPlayer2Glyph),
+              std::vector<std::string>{c.player1_shoots ? keeper_cell : shooter_cell});
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPlayers, Score,
-                         testing::Values(ScoreCase{"Player1", true, 79, "Tore: 1 - 0"},
-                                         ScoreCase{"Player2", false, 2, "Tore: 0 - 1"}),
-                         [](const testing::TestParamInfo<ScoreCase>& info) {
-                             return info.param.name;
-                         });
+// The keepers out on the field stand clear of the put-back rectangle, which must be blank after.
+INSTANTIATE_TEST_SUITE_P(
+    BothPlayers, Score,
+    testing::Values(ScoreCase{"Player1", true, {kUpKey}, 77, 79, "Tore: 1 - 0"},
+                    ScoreCase{"Player2", false, {"W"}, 4, 2, "Tore: 0 - 1"},
+                    ScoreCase{"Player1PastAKeeperOutOnTheField", true,
+                              With(Times(kLeftKey, 7), kUpKey), 70, 79, "Tore: 1 - 0"},
+                    ScoreCase{"Player2PastAKeeperOutOnTheField", false, With(Times("D", 6), "W"),
+                              10, 2, "Tore: 0 - 1"}),
+    [](const testing::TestParamInfo<ScoreCase>& info) { return info.param.name; });
 
 TEST(DuelShot, FromColumn65TheBallCrossesColumns67To78) {
     DuelScript script;
@@ -218,7 +239,9 @@ struct KeeperCase {
 
 class Keeper : public testing::TestWithParam<KeeperCase> {};
 
-// A save needs the keeper in the ball's cell at the test of a step, after his move in it.
+// A save needs the keeper in the ball's cell at the test of a step, after his move in it. Wherever
+// he steps, his old cell is erased: near his net it lies clear of the put-back, which would
+// blank it anyway.
 TEST_P(Keeper, SavesOnlyInTheBallsCell) {
     const KeeperCase& c = GetParam();
     DuelScript script;
@@ -234,16 +257,11 @@ TEST_P(Keeper, SavesOnlyInTheBallsCell) {
     ASSERT_TRUE(script.Done());
     const char glyph = c.player1_shoots ? kPlayer2Glyph : kPlayer1Glyph;
     EXPECT_TRUE(FigureAt(after, c.keeper_row, c.keeper_column, glyph));
+    const std::string cell = std::to_string(c.keeper_row) + "," + std::to_string(c.keeper_column);
+    EXPECT_EQ(CellsShowing(after, glyph), std::vector<std::string>{cell});
 }
 
 const std::vector<KeyValue> kPlayer2To40 = std::vector<KeyValue>(37, kLeftKey);
-std::vector<KeyValue> With(std::vector<KeyValue> keys, const KeyValue& key) {
-    keys.push_back(key);
-    return keys;
-}
-std::vector<KeyValue> Times(const KeyValue& key, int n) {
-    return std::vector<KeyValue>(n, key);
-}
 
 INSTANTIATE_TEST_SUITE_P(
     Moves, Keeper,
@@ -259,6 +277,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeeperCase{"StepsUpIntoTheRowEarly", true, With(kPlayer2To40, kDownKey), 20, kUpKey,
                    "Gehalten !!!", 14, 40},
         KeeperCase{"StepsOutOfTheRow", true, kPlayer2To40, 39, kDownKey, "TOOOOOOR !!!", 15, 40},
+        // Player 2 a row off, by his net.
+        KeeperCase{"StepsUpByTheNet", true, {kUpKey}, 10, kUpKey, "TOOOOOOR !!!", 12, 77},
+        KeeperCase{"StepsOutByTheNet", true, {kUpKey}, 10, kLeftKey, "TOOOOOOR !!!", 13, 76},
         // Player 1 keeps with his letters, in either case; player 2 shoots from column 77.
         KeeperCase{"Player1StandsStill", false, Times("D", 36), 41, "", "Gehalten !!!", 14, 40},
         KeeperCase{"Player1SwapsPlaces", false, Times("D", 36), 40, "d", "TOOOOOOR !!!", 14, 41},
@@ -269,7 +290,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeeperCase{"Player1TwoInFrontStepsIn", false, Times("D", 36), 42, "D", "Gehalten !!!", 14,
                    41},
         KeeperCase{"Player1StepsOutOfTheRow", false, Times("D", 36), 41, "s", "TOOOOOOR !!!", 15,
-                   40}),
+                   40},
+        KeeperCase{"Player1StepsUpByTheNet", false, {"W"}, 70, "w", "TOOOOOOR !!!", 12, 4},
+        KeeperCase{"Player1StepsOutByTheNet", false, {"W"}, 70, "D", "TOOOOOOR !!!", 13, 5}),
     [](const testing::TestParamInfo<KeeperCase>& info) { return info.param.name; });
 
 struct KeeperLimitCase {

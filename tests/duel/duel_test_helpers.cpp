@@ -18,6 +18,21 @@ std::vector<std::string> CellsShowing(const Screen& screen, char glyph) {
     return cells;
 }
 
+int ColourOfText(const Screen& screen, int row, int column, std::string_view text) {
+    int colour = -1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const int c = column + static_cast<int>(i);
+        if (CharAt(screen, row, c) != text[i])
+            return -1;
+        if (text[i] == ' ')
+            continue;
+        if (colour >= 0 && ColourAt(screen, row, c) != colour)
+            return -1;
+        colour = ColourAt(screen, row, c);
+    }
+    return colour;
+}
+
 bool BoxIs(const Screen& screen, int x1, int y1, int x2, int y2, int attribute) {
     for (int y = y1; y <= y2 && y < kHeightPx; ++y) {
         for (int x = x1; x <= x2 && x < kWidthPx; ++x) {

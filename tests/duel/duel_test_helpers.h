@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "duel/duel_script.h"
 
@@ -28,6 +30,10 @@ inline bool FigureAt(const Screen& screen, int row, int column, char glyph) {
     const int colour = glyph == kPlayer1Glyph ? 1 : 6;
     return CharAt(screen, row, column) == glyph && ColourAt(screen, row, column) == colour;
 }
+
+// The one colour in which the cells from the column on show the text, blanks aside; -1 when they
+// show another text or more than one colour.
+int ColourOfText(const Screen& screen, int row, int column, std::string_view text);
 
 // Every cell of the play area that shows the glyph, as "row,column" texts.
 std::vector<std::string> CellsShowing(const Screen& screen, char glyph);

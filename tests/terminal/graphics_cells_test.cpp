@@ -41,6 +41,11 @@ Screen SmallScene() {
     Box(screen, 16, 32, 19, 39, 4);
     // A single thin blade is too little for a block.
     VerticalLine(screen, 33, 32, 47, 2);
+    // Cell (3, 7): exactly half of the upper left quadrant in grey, one pixel short of half of
+    // the upper right one.
+    Box(screen, 48, 32, 51, 35, 7);
+    Box(screen, 52, 32, 55, 35, 7);
+    screen.SetPixel(55, 35, 0);
     return screen;
 }
 
@@ -66,6 +71,7 @@ TEST(PictureOfGraphicsCell, SmallScene) {
         {3, 1, "\u258C", 2, 0},   // grass: the left quadrants are green
         {3, 3, "\u2598", 4, 1},   // two colours without black: quadrants of red on blue
         {3, 5, " ", 2, 0},        // one blade alone
+        {3, 7, "\u2598", 7, 0},   // half a quadrant is enough, one pixel less is not
         {30, 1, "\u2580", 2, 6},  // grass above, the brown ground below
     };
     for (const CellCase& c : cases) {
