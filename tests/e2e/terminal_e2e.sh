@@ -351,6 +351,7 @@ scenario_closed_terminal() {
 scenario_small_terminal() {
     case ${1:-start} in
         start) small_at_start ;;
+        narrow) small_and_narrow ;;
         match) small_in_match ;;
         duel) small_in_duel ;;
         *) fail "unknown place $1" ;;
@@ -367,6 +368,24 @@ small_at_start() {
     tmux_send Escape
     tmux_wait_exit
     expect_eq "$TMUX_STATUS" 0 "exit status"
+    expect_terminal_restored
+}
+
+# 20 x 5: the message wraps at the terminal's width, as one paragraph when its lines would need
+# more rows than there are; the shell goes on below it.
+small_and_narrow() {
+    tmux_start 20 5 env -u COLORTERM "$daxo"
+    tmux_wait_for "Das Terminal ist zu"
+    local expected=("Das Terminal ist zu" "klein. DAXO braucht" "80 x 25 Zeichen, es"
+        "hat 20 x 5. Bitte" "vergrößern.") row
+    for row in 1 2 3 4 5; do
+        wait_until "row $row of the message" row_is "$row" "${expected[row - 1]}"
+    done
+    tmux_send Escape
+    tmux_wait_exit
+    expect_eq "$TMUX_STATUS" 0 "exit status"
+    expect_eq "$(tmux_row 4)" "vergrößern." "the message's last line, one row up"
+    expect_prompt_on_row 5
     expect_terminal_restored
 }
 
