@@ -6,7 +6,7 @@
 #
 # Scenarios: menu, menu_truecolour, ignored_keys, signal NAME STATUS [PLACE], stop_continue,
 # closed_terminal [hangup_ignored] [PLACE] [kill_pane], small_terminal [PLACE], resize PLACE,
-# held_key, paste_intro MATCH, not_a_terminal, output_not_a_terminal.
+# held_key, paste_intro MATCH, refused WHY, not_a_terminal, output_not_a_terminal.
 #
 # A PLACE is where in the game the fault strikes: menu, entry (the classic win-target entry),
 # match (the classic turn loop), flight (a classic ball flight), duel (the duel's turn loop) or
@@ -571,6 +571,26 @@ scenario_paste_intro() {
         wait_until "player 2 on row 15" cell_is 15 77 "$KEEPER"
         quit_and_expect_restored 24
     fi
+}
+
+# refused WHY: a terminal the game cannot be shown in (WHY: dumb, unset or empty TERM; locale,
+# one that is not UTF-8) gets one line that says why and status 1, and is left as it was.
+scenario_refused() {
+    local settings reason
+    case $1 in
+        dumb) settings=(TERM=dumb) reason="TERM=dumb cannot place the cursor" ;;
+        unset) settings=(-u TERM) reason="TERM is not set" ;;
+        empty) settings=(TERM=) reason="TERM is empty" ;;
+        locale) settings=(LC_ALL=C) reason="character set is ANSI_X3.4-1968" ;;
+        *) fail "unknown reason $1" ;;
+    esac
+    tmux_start 80 25 env "${settings[@]}" "$daxo"
+    tmux_wait_exit
+    expect_eq "$TMUX_STATUS" 1 "exit status"
+    expect_contains "$(tmux_row 1)" "daxo: " "the message"
+    expect_contains "$(tmux_row 1)" "$reason" "the reason"
+    expect_prompt_on_row 2
+    expect_terminal_restored
 }
 
 # No terminal at all: a one-line reason on stderr, nothing on stdout, a failure status.

@@ -25,6 +25,9 @@
 
 # A tmux around the tests (a developer's own) must not be mistaken for ours.
 unset TMUX
+# The game shows its glyphs in UTF-8 only, and tmux passes them on only in a UTF-8 locale. C.UTF-8
+# is there on every Debian system.
+export LC_ALL=C.UTF-8
 TMUX_TIMEOUT_S=${TMUX_TIMEOUT_S:-30}
 TMUX_DIR=""
 TMUX_SOCKET=""

@@ -26,6 +26,7 @@
 #include "platform/terminal/graphics_cells.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/renderer.h"
+#include "platform/terminal/terminal_requirements.h"
 
 namespace {
 
@@ -230,6 +231,9 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::Open(std::string& error) {
         error = "standard output is not a terminal";
         return nullptr;
     }
+    error = WhyTheGameCannotBeShown(std::getenv("TERM"), LocaleCharacterSet());
+    if (!error.empty())
+        return nullptr;
     std::unique_ptr<TerminalPlatform> platform(new TerminalPlatform());
     State& state = *platform->state_;
     termios original{};
