@@ -6,7 +6,8 @@
 #
 # Scenarios: menu, menu_truecolour, ignored_keys, signal NAME STATUS [PLACE], stop_continue,
 # closed_terminal [hangup_ignored] [PLACE] [kill_pane], small_terminal [PLACE], resize PLACE,
-# held_key, paste_intro MATCH, refused WHY, not_a_terminal, output_not_a_terminal.
+# held_key, paste_intro MATCH, typed_after_victory, refused WHY, not_a_terminal,
+# output_not_a_terminal.
 #
 # A PLACE is where in the game the fault strikes: menu, entry (the classic win-target entry),
 # match (the classic turn loop), flight (a classic ball flight), duel (the duel's turn loop) or
@@ -571,6 +572,52 @@ scenario_paste_intro() {
         wait_until "player 2 on row 15" cell_is 15 77 "$KEEPER"
         quit_and_expect_restored 24
     fi
+}
+
+# typed_after_victory: keys typed for the game that it never reads do not reach the shell after
+# it. The classic match to one score: "touch FILE" and Enter are typed while "TOOOOOOR !!!"
+# stands for its second before the end, then an interactive bash takes the terminal.
+scenario_typed_after_victory() {
+    local attempt
+    for attempt in 1 2 3; do
+        type_during_the_last_wait && return 0
+        tmux_stop
+    done
+    fail "the game never still waited when the typed keys had arrived"
+}
+
+# Gives 1 when the game was over before the typed keys were surely in the terminal: that run
+# tells nothing.
+type_during_the_last_wait() {
+    TMUX_THEN_SHELL=1 tmux_start 80 25 env -u COLORTERM "$daxo"
+    tmux_wait_for "$MENU_2"
+    tmux_send_text 1
+    tmux_wait_for "$CLASSIC_PROMPT"
+    tmux_send_text 1
+    tmux_send Enter
+    wait_until "the classic pitch" classic_pitch_complete
+    tmux_send_text +
+    wait_until "the keeper on row 13" cell_is 13 78 "$KEEPER"
+    tmux_send Space
+    wait_until "the winning score" row_is 23 "TOOOOOOR !!!"
+    local typed="$TMUX_DIR/typed" marker="$TMUX_DIR/after"
+    tmux_send_text "touch $typed"
+    tmux_send Enter
+    tmux_pane_format '#{pane_pid}' >/dev/null  # one more round trip: tmux has written the keys
+    if [[ -e $TMUX_DIR/status ]] || ! row_is 23 "TOOOOOOR !!!"; then
+        echo "the game was over before the keys were typed; once more" >&2
+        return 1
+    fi
+    tmux_wait_exit
+    expect_eq "$TMUX_STATUS" 0 "exit status"
+    row_has 23 "GEWONNEN !!!" || fail "no victory message"
+    expect_eq "$(cat "$TMUX_DIR/stty_after")" "$(cat "$TMUX_DIR/stty_before")" "stty -g"
+    # The shell reads its input in order: once a command typed now has run, anything left
+    # before it would have run too.
+    tmux_send_text "touch $marker"
+    tmux_send Enter
+    wait_until "the command typed after the end" test -e "$marker"
+    [[ ! -e $typed ]] || fail "the shell ran the command typed while the game waited"
 }
 
 # refused WHY: a terminal the game cannot be shown in (WHY: dumb, unset or empty TERM; locale,
