@@ -6,7 +6,8 @@
 #
 # Scenarios: menu, menu_truecolour, ignored_keys, signal NAME STATUS [PLACE], stop_continue,
 # closed_terminal [hangup_ignored] [PLACE] [kill_pane], small_terminal [PLACE], resize PLACE,
-# held_key, paste_intro MATCH, not_a_terminal, output_not_a_terminal.
+# held_key, paste_intro MATCH, typed_after_victory, refused WHY, not_a_terminal,
+# output_not_a_terminal.
 #
 # A PLACE is where in the game the fault strikes: menu, entry (the classic win-target entry),
 # match (the classic turn loop), flight (a classic ball flight), duel (the duel's turn loop) or
@@ -351,6 +352,7 @@ scenario_closed_terminal() {
 scenario_small_terminal() {
     case ${1:-start} in
         start) small_at_start ;;
+        narrow) small_and_narrow ;;
         match) small_in_match ;;
         duel) small_in_duel ;;
         *) fail "unknown place $1" ;;
@@ -367,6 +369,24 @@ small_at_start() {
     tmux_send Escape
     tmux_wait_exit
     expect_eq "$TMUX_STATUS" 0 "exit status"
+    expect_terminal_restored
+}
+
+# 20 x 5: the message wraps at the terminal's width, as one paragraph when its lines would need
+# more rows than there are; the shell goes on below it.
+small_and_narrow() {
+    tmux_start 20 5 env -u COLORTERM "$daxo"
+    tmux_wait_for "Das Terminal ist zu"
+    local expected=("Das Terminal ist zu" "klein. DAXO braucht" "80 x 25 Zeichen, es"
+        "hat 20 x 5. Bitte" "vergrößern.") row
+    for row in 1 2 3 4 5; do
+        wait_until "row $row of the message" row_is "$row" "${expected[row - 1]}"
+    done
+    tmux_send Escape
+    tmux_wait_exit
+    expect_eq "$TMUX_STATUS" 0 "exit status"
+    expect_eq "$(tmux_row 4)" "vergrößern." "the message's last line, one row up"
+    expect_prompt_on_row 5
     expect_terminal_restored
 }
 
@@ -552,6 +572,72 @@ scenario_paste_intro() {
         wait_until "player 2 on row 15" cell_is 15 77 "$KEEPER"
         quit_and_expect_restored 24
     fi
+}
+
+# typed_after_victory: keys typed for the game that it never reads do not reach the shell after
+# it. The classic match to one score: "touch FILE" and Enter are typed while "TOOOOOOR !!!"
+# stands for its second before the end, then an interactive bash takes the terminal.
+scenario_typed_after_victory() {
+    local attempt
+    for attempt in 1 2 3; do
+        type_during_the_last_wait && return 0
+        tmux_stop
+    done
+    fail "the game never still waited when the typed keys had arrived"
+}
+
+# Gives 1 when the game was over before the typed keys were surely in the terminal: that run
+# tells nothing.
+type_during_the_last_wait() {
+    TMUX_THEN_SHELL=1 tmux_start 80 25 env -u COLORTERM "$daxo"
+    tmux_wait_for "$MENU_2"
+    tmux_send_text 1
+    tmux_wait_for "$CLASSIC_PROMPT"
+    tmux_send_text 1
+    tmux_send Enter
+    wait_until "the classic pitch" classic_pitch_complete
+    tmux_send_text +
+    wait_until "the keeper on row 13" cell_is 13 78 "$KEEPER"
+    tmux_send Space
+    wait_until "the winning score" row_is 23 "TOOOOOOR !!!"
+    local typed="$TMUX_DIR/typed" marker="$TMUX_DIR/after"
+    tmux_send_text "touch $typed"
+    tmux_send Enter
+    tmux_pane_format '#{pane_pid}' >/dev/null  # one more round trip: tmux has written the keys
+    if [[ -e $TMUX_DIR/status ]] || ! row_is 23 "TOOOOOOR !!!"; then
+        echo "the game was over before the keys were typed; once more" >&2
+        return 1
+    fi
+    tmux_wait_exit
+    expect_eq "$TMUX_STATUS" 0 "exit status"
+    row_has 23 "GEWONNEN !!!" || fail "no victory message"
+    expect_eq "$(cat "$TMUX_DIR/stty_after")" "$(cat "$TMUX_DIR/stty_before")" "stty -g"
+    # The shell reads its input in order: once a command typed now has run, anything left
+    # before it would have run too.
+    tmux_send_text "touch $marker"
+    tmux_send Enter
+    wait_until "the command typed after the end" test -e "$marker"
+    [[ ! -e $typed ]] || fail "the shell ran the command typed while the game waited"
+}
+
+# refused WHY: a terminal the game cannot be shown in (WHY: dumb, unset or empty TERM; locale,
+# one that is not UTF-8) gets one line that says why and status 1, and is left as it was.
+scenario_refused() {
+    local settings reason
+    case $1 in
+        dumb) settings=(TERM=dumb) reason="TERM=dumb cannot place the cursor" ;;
+        unset) settings=(-u TERM) reason="TERM is not set" ;;
+        empty) settings=(TERM=) reason="TERM is empty" ;;
+        locale) settings=(LC_ALL=C) reason="character set is ANSI_X3.4-1968" ;;
+        *) fail "unknown reason $1" ;;
+    esac
+    tmux_start 80 25 env "${settings[@]}" "$daxo"
+    tmux_wait_exit
+    expect_eq "$TMUX_STATUS" 1 "exit status"
+    expect_contains "$(tmux_row 1)" "daxo: " "the message"
+    expect_contains "$(tmux_row 1)" "$reason" "the reason"
+    expect_prompt_on_row 2
+    expect_terminal_restored
 }
 
 # No terminal at all: a one-line reason on stderr, nothing on stdout, a failure status.

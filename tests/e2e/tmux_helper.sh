@@ -18,13 +18,19 @@
 # Around the command the pane records the terminal settings (stty -g) before and after, in
 # $TMUX_DIR/stty_before and $TMUX_DIR/stty_after, the command's process id in $TMUX_DIR/pid and
 # its exit status in $TMUX_DIR/status. After the command the pane prints "PROMPT$ " where its
-# cursor was left, as a shell would, and waits. The session ends when the script exits.
+# cursor was left, as a shell would, and waits; with TMUX_THEN_SHELL=1 an interactive bash with
+# that prompt takes the terminal instead, and reads whatever the command left unread in it. The
+# session ends when the script exits.
 #
 # Timeouts are generous (TMUX_TIMEOUT_S, default 30 s): waits poll, so a fast machine is not
 # slowed down and a loaded one does not fail.
 
 # A tmux around the tests (a developer's own) must not be mistaken for ours.
 unset TMUX
+# The game shows its glyphs in UTF-8 only, and tmux passes them on only in a UTF-8 locale. C.UTF-8
+# is there on every Debian system.
+export LC_ALL=C.UTF-8
+TMUX_THEN_SHELL=${TMUX_THEN_SHELL:-0}
 TMUX_TIMEOUT_S=${TMUX_TIMEOUT_S:-30}
 TMUX_DIR=""
 TMUX_SOCKET=""
@@ -73,7 +79,8 @@ tmux_start() {
     local pane_script="$TMUX_DIR/pane.sh"
     cat >"$pane_script" <<'EOF'
 dir=$1
-shift
+then_shell=$2
+shift 2
 stty -g >"$dir/stty_before"
 # The shell's own report of a command killed by a signal ("Terminated") stays off the screen;
 # the command's standard error goes to the terminal as usual.
@@ -83,11 +90,16 @@ status=$?
 stty -g >"$dir/stty_after"
 echo "$status" >"$dir/status.new"
 mv "$dir/status.new" "$dir/status"
+if [ "$then_shell" = 1 ]; then
+    exec 2>&3 3>&- env PS1='PROMPT$ ' HISTFILE=/dev/null bash --norc --noprofile -i
+fi
 printf 'PROMPT$ '
 exec sleep 100000
 EOF
     local quoted="" word
-    for word in sh "$pane_script" "$TMUX_DIR" "$@"; do quoted+=" $(printf '%q' "$word")"; done
+    for word in sh "$pane_script" "$TMUX_DIR" "$TMUX_THEN_SHELL" "$@"; do
+        quoted+=" $(printf '%q' "$word")"
+    done
     tmux_cmd new-session -d -s main -x "$columns" -y "$rows" "$quoted" ||
         fail "tmux could not start"
     tmux_cmd set-option -t main status off >/dev/null

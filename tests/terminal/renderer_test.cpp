@@ -10,6 +10,10 @@
 
 #include "console/cp437.h"
 
+void PrintTo(const TerminalSize& size, std::ostream* out) {
+    *out << size.columns << " x " << size.rows;
+}
+
 namespace {
 
 // What a cell of the model terminal shows; colours as the SGR parameters that set them.
@@ -28,7 +32,9 @@ std::ostream& operator<<(std::ostream& out, const VtCell& cell) {
 
 // A terminal that understands what the renderer may send and flags everything else. Glyphs of
 // uncertain width are taken as two cells wide, the worst a real terminal may do, so a frame
-// that forgets to re-position after one shows up as a wrong picture.
+// that forgets to re-position after one shows up as a wrong picture. It reads a byte at a time,
+// as terminals do, so bytes may also stop in the middle of a sequence or a glyph (Feed); CAN
+// and ESC end a sequence in progress, and a glyph cut short shows as the replacement character.
 class ModelTerminal {
   public:
     static constexpr int kRows = 40;
@@ -36,22 +42,26 @@ class ModelTerminal {
 
     ModelTerminal() : cells_(kRows * kColumns) {}
 
+    // A whole frame: it must leave the terminal outside any sequence.
     void Apply(std::string_view bytes) {
-        for (std::size_t i = 0; i < bytes.size();) {
-            const auto byte = static_cast<unsigned char>(bytes[i]);
-            if (byte == 0x1B) {
-                i = Sequence(bytes, i);
-            } else if (byte == 0x07) {
-                ++bells;
-                ++i;
-            } else if (byte < 0x20 || byte == 0x7F) {
-                ADD_FAILURE() << "raw control byte " << int{byte};
-                ++i;
-            } else {
-                i = Glyph(bytes, i);
-            }
-        }
+        Feed(bytes);
+        EXPECT_TRUE(AtRest()) << "a sequence cut short";
     }
+
+    // The way back, where a line feed and the cancel control are in place too.
+    void ApplyFinish(std::string_view bytes) {
+        finishing_ = true;
+        Apply(bytes);
+        finishing_ = false;
+    }
+
+    // Bytes that may stop anywhere.
+    void Feed(std::string_view bytes) {
+        for (char byte : bytes)
+            Take(static_cast<unsigned char>(byte));
+    }
+
+    bool AtRest() const { return state_ == State::Ground && glyph_.empty(); }
 
     const VtCell& at(int row, int column) const {
         return cells_[(row - 1) * kColumns + (column - 1)];
@@ -66,27 +76,78 @@ class ModelTerminal {
     int glyphs_written = 0;
     int clears = 0;
     int bells = 0;
+    VtCell pen{"", "", "", false};
+    std::vector<TerminalSize> size_requests;
 
   private:
-    std::size_t Sequence(std::string_view bytes, std::size_t i) {
-        EXPECT_LT(i + 1, bytes.size());
-        EXPECT_EQ(bytes[i + 1], '[') << "only CSI sequences are expected";
-        std::size_t j = i + 2;
-        const bool is_private = j < bytes.size() && bytes[j] == '?';
-        if (is_private)
-            ++j;
-        std::string parameters;
-        while (j < bytes.size() && ((bytes[j] >= '0' && bytes[j] <= '9') || bytes[j] == ';')) {
-            parameters += bytes[j++];
+    static constexpr unsigned char kCancel = 0x18;
+    static constexpr unsigned char kEscape = 0x1B;
+    enum class State { Ground, Escape, Csi };
+
+    void Take(unsigned char byte) {
+        if (byte == kCancel || byte == kEscape) {
+            EXPECT_TRUE(finishing_ || byte == kEscape) << "a cancel in a frame";
+            EndGlyphCutShort();
+            state_ = byte == kEscape ? State::Escape : State::Ground;
+            return;
         }
-        const bool space = j < bytes.size() && bytes[j] == ' ';
-        if (space)
-            ++j;
-        EXPECT_LT(j, bytes.size()) << "a sequence cut short";
-        if (j >= bytes.size())
-            return j;
-        Act(bytes[j], parameters, is_private, space);
-        return j + 1;
+        switch (state_) {
+            case State::Ground:
+                Ground(byte);
+                break;
+            case State::Escape:
+                EXPECT_EQ(byte, '[') << "only CSI sequences are expected";
+                state_ = byte == '[' ? State::Csi : State::Ground;
+                parameters_.clear();
+                private_ = false;
+                space_ = false;
+                break;
+            case State::Csi:
+                Csi(byte);
+                break;
+        }
+    }
+
+    void Ground(unsigned char byte) {
+        if (byte >= 0x80 && byte < 0xC0 && !glyph_.empty()) {
+            glyph_ += static_cast<char>(byte);
+            if (glyph_.size() == glyph_length_)
+                PutGlyph();
+            return;
+        }
+        EndGlyphCutShort();
+        if (byte == 0x07) {
+            ++bells;
+        } else if (byte == '\n' && finishing_) {
+            row = std::min(row + 1, kRows);
+        } else if (byte < 0x20 || byte == 0x7F) {
+            ADD_FAILURE() << "raw control byte " << int{byte};
+        } else {
+            glyph_ = std::string(1, static_cast<char>(byte));
+            glyph_length_ = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+            if (glyph_.size() == glyph_length_)
+                PutGlyph();
+        }
+    }
+
+    void Csi(unsigned char byte) {
+        if (byte == '?' && parameters_.empty() && !private_) {
+            private_ = true;
+        } else if ((byte >= '0' && byte <= '9') || byte == ';') {
+            parameters_ += static_cast<char>(byte);
+        } else if (byte == ' ') {
+            space_ = true;
+        } else {
+            state_ = State::Ground;
+            Act(static_cast<char>(byte), parameters_, private_, space_);
+        }
+    }
+
+    void EndGlyphCutShort() {
+        if (glyph_.empty())
+            return;
+        glyph_ = "\uFFFD";
+        PutGlyph();
     }
 
     static std::vector<int> Numbers(const std::string& parameters) {
@@ -125,6 +186,10 @@ class ModelTerminal {
             ++clears;
         } else if (final_byte == 'm') {
             Sgr(n);
+        } else if (final_byte == 't') {
+            ASSERT_EQ(n.size(), 3u);
+            ASSERT_EQ(n[0], 8);
+            size_requests.push_back(TerminalSize{n[1], n[2]});
         } else {
             ADD_FAILURE() << "unexpected sequence ending in " << final_byte;
         }
@@ -134,18 +199,18 @@ class ModelTerminal {
         for (std::size_t k = 0; k < n.size(); ++k) {
             const int p = n[k];
             if (p == 0) {
-                pen_ = VtCell{"", "", "", false};
+                pen = VtCell{"", "", "", false};
             } else if (p == 5 || p == 25) {
-                pen_.blink = p == 5;
+                pen.blink = p == 5;
             } else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97)) {
-                pen_.foreground = std::to_string(p);
+                pen.foreground = std::to_string(p);
             } else if ((p >= 40 && p <= 47) || (p >= 100 && p <= 107)) {
-                pen_.background = std::to_string(p);
+                pen.background = std::to_string(p);
             } else if ((p == 38 || p == 48) && k + 4 < n.size() && n[k + 1] == 2) {
                 const std::string colour = std::to_string(p) + ";2;" + std::to_string(n[k + 2]) +
                                            ";" + std::to_string(n[k + 3]) + ";" +
                                            std::to_string(n[k + 4]);
-                (p == 38 ? pen_.foreground : pen_.background) = colour;
+                (p == 38 ? pen.foreground : pen.background) = colour;
                 k += 4;
             } else {
                 ADD_FAILURE() << "unexpected SGR parameter " << p;
@@ -153,23 +218,26 @@ class ModelTerminal {
         }
     }
 
-    std::size_t Glyph(std::string_view bytes, std::size_t i) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        const std::string glyph(bytes.substr(i, length));
+    void PutGlyph() {
         EXPECT_FALSE(autowrap) << "drawing with autowrap on";
         if (row >= 1 && row <= kRows && column >= 1 && column <= kColumns) {
             VtCell& cell = cells_[(row - 1) * kColumns + (column - 1)];
-            cell = pen_;
-            cell.glyph = glyph;
+            cell = pen;
+            cell.glyph = glyph_;
         }
         ++glyphs_written;
-        column = std::min(column + (WidthIsUncertain(glyph) ? 2 : 1), kColumns);
-        return i + length;
+        column = std::min(column + (WidthIsUncertain(glyph_) ? 2 : 1), kColumns);
+        glyph_.clear();
     }
 
     std::vector<VtCell> cells_;
-    VtCell pen_{"", "", "", false};
+    State state_ = State::Ground;
+    std::string parameters_;
+    bool private_ = false;
+    bool space_ = false;
+    std::string glyph_;  // a glyph's bytes so far
+    std::size_t glyph_length_ = 0;
+    bool finishing_ = false;
 };
 
 VtCell Expected(const Screen& screen, int row, int column, ColourDepth depth) {
@@ -344,7 +412,7 @@ TEST_P(RendererTest, FinishGivesTheTerminalBackAtTheConsoleCursor) {
     Renderer renderer(GetParam(), NoGraphics);
     ModelTerminal terminal;
     terminal.Apply(renderer.Frame(screen, kLarge));
-    terminal.Apply(renderer.Finish());
+    terminal.ApplyFinish(renderer.Finish());
     EXPECT_EQ(terminal.row, 7);
     EXPECT_EQ(terminal.column, 1);
     EXPECT_TRUE(terminal.cursor_visible);
@@ -353,6 +421,36 @@ TEST_P(RendererTest, FinishGivesTheTerminalBackAtTheConsoleCursor) {
     EXPECT_EQ(terminal.synchronized, -1);  // ended even if a frame was cut off before it
     EXPECT_NE(renderer.Finish().find("\x1b[0m"), std::string::npos);
     EXPECT_EQ(terminal.at(1, 1).glyph, "x");  // the picture stays
+}
+
+// The way back may follow a frame that the terminal took only in part (a signal while it was slow
+// to read). After any part of a frame it leaves the terminal outside every sequence, in the
+// normal colours, with the cursor shown where the console's cursor stands and autowrap on.
+TEST_P(RendererTest, TheWayBackIsSoundAfterAnyPartOfAFrame) {
+    Screen screen;
+    Renderer renderer(GetParam(), NoGraphics);
+    ModelTerminal drawn;
+    drawn.Apply(renderer.Frame(screen, kLarge));
+    screen.SetCell(3, 10, Cell{'A', TextAttribute(30, 0)});
+    screen.SetCell(3, 11, Cell{225, TextAttribute(4, 0)});  // two bytes in UTF-8
+    screen.SetCell(3, 12, Cell{1, TextAttribute(6, 0)});    // three bytes, of uncertain width
+    screen.SetCell(9, 70, Cell{219, TextAttribute(14, 1)});
+    screen.SetCursor(CursorState{6, 20, true, CursorShape::Block});
+    const std::string frame = renderer.Frame(screen, kLarge);
+    const std::string finish = renderer.Finish();
+    for (std::size_t cut = 0; cut <= frame.size(); ++cut) {
+        SCOPED_TRACE("the frame cut after " + std::to_string(cut) + " bytes");
+        ModelTerminal terminal = drawn;
+        terminal.Feed(std::string_view(frame).substr(0, cut));
+        terminal.ApplyFinish(finish);
+        ASSERT_TRUE(terminal.cursor_visible);
+        ASSERT_TRUE(terminal.autowrap);
+        ASSERT_LE(terminal.synchronized, 0);
+        ASSERT_EQ(terminal.pen, (VtCell{"", "", "", false}));
+        ASSERT_EQ(terminal.row, 6);
+        ASSERT_EQ(terminal.column, 20);
+        ASSERT_EQ(terminal.cursor_shape, 0);
+    }
 }
 
 TEST_P(RendererTest, ATerminalTooSmallGetsAMessageAndLaterTheWholePicture) {
@@ -374,6 +472,27 @@ TEST_P(RendererTest, ATerminalTooSmallGetsAMessageAndLaterTheWholePicture) {
     EXPECT_EQ(terminal.clears, 3);
     ExpectShows(terminal, screen, GetParam());
     EXPECT_EQ(renderer.Frame(screen, TerminalSize{25, 80}), "");
+}
+
+// 20 x 5: the message wraps at the terminal's width instead of being cut off there, and the
+// shell goes on on a line of its own below it.
+TEST_P(RendererTest, TheMessageWrapsAtTheTerminalsWidth) {
+    Screen screen;
+    Renderer renderer(GetParam(), NoGraphics);
+    ModelTerminal terminal;
+    terminal.Apply(renderer.Frame(screen, TerminalSize{5, 20}));
+    const std::vector<std::string> expected = {"Das Terminal ist zu", "klein. DAXO braucht",
+                                               "80 x 25 Zeichen, es", "hat 20 x 5. Bitte",
+                                               "vergr\u00f6\u00dfern."};
+    for (int row = 1; row <= 5; ++row) {
+        std::string shown;
+        for (int column = 1; column <= 20; ++column)
+            shown += terminal.at(row, column).glyph;
+        EXPECT_EQ(shown.substr(0, shown.find_last_not_of(' ') + 1), expected[row - 1]);
+    }
+    terminal.ApplyFinish(renderer.Finish());
+    EXPECT_EQ(terminal.row, 6);
+    EXPECT_EQ(terminal.column, 1);
 }
 
 TEST_P(RendererTest, InvalidateRedrawsEverything) {
@@ -499,6 +618,52 @@ TEST(RendererGraphics, TheGraphicsScreenNeedsThirtyRows) {
     const std::string frame = renderer.Frame(screen, TerminalSize{25, 80});
     EXPECT_NE(frame.find("80 x 30"), std::string::npos);
     EXPECT_NE(renderer.Frame(screen, TerminalSize{30, 80}).find("\x1b[2J"), std::string::npos);
+}
+
+// Most terminals open at 80 x 24, one row short of the text screen. A terminal too small is asked
+// once to grow to what the screen needs (never narrower than it is); one that grew is asked back
+// to its own size at the end, one that did not is left alone.
+TEST(RendererWindowSize, ATerminalTooSmallIsAskedToGrowAndAskedBackAtTheEnd) {
+    Screen screen;
+    Renderer renderer(ColourDepth::Ansi16, HalfBlocks);
+    ModelTerminal terminal;
+    terminal.Apply(renderer.Frame(screen, TerminalSize{24, 80}));
+    EXPECT_EQ(terminal.size_requests, (std::vector<TerminalSize>{{25, 80}}));
+    terminal.Apply(renderer.Frame(screen, TerminalSize{24, 80}));
+    renderer.Invalidate();
+    terminal.Apply(renderer.Frame(screen, TerminalSize{24, 80}));
+    EXPECT_EQ(terminal.size_requests.size(), 1u) << "asked once";
+    ModelTerminal given_back = terminal;
+    given_back.ApplyFinish(renderer.Finish());
+    EXPECT_EQ(given_back.size_requests.size(), 1u) << "it did not grow: not asked back";
+
+    terminal.Apply(renderer.Frame(screen, TerminalSize{25, 80}));  // it grew
+    EXPECT_EQ(terminal.clears, 3);
+    terminal.Apply(renderer.Frame(screen, TerminalSize{24, 80}));  // made small again by hand
+    EXPECT_EQ(terminal.size_requests.size(), 1u) << "not asked again for the same size";
+
+    screen.EnterGraphics();  // the duel needs 30 rows
+    terminal.Apply(renderer.Frame(screen, TerminalSize{25, 80}));
+    EXPECT_EQ(terminal.size_requests.back(), (TerminalSize{30, 80}));
+    terminal.Apply(renderer.Frame(screen, TerminalSize{30, 80}));
+    screen.EnterText();
+    terminal.Apply(renderer.Frame(screen, TerminalSize{30, 80}));
+    const std::string finish = renderer.Finish();
+    EXPECT_TRUE(finish.ends_with("\x1b[8;24;80t")) << "asked back, last";
+    terminal.ApplyFinish(finish);
+    EXPECT_EQ(terminal.size_requests.size(), 3u);
+}
+
+TEST(RendererWindowSize, AWideTerminalIsNotAskedToNarrow) {
+    Screen screen;
+    Renderer renderer(ColourDepth::Ansi16, NoGraphics);
+    ModelTerminal terminal;
+    terminal.Apply(renderer.Frame(screen, TerminalSize{24, 132}));
+    EXPECT_EQ(terminal.size_requests, (std::vector<TerminalSize>{{25, 132}}));
+    terminal.Apply(renderer.Frame(screen, TerminalSize{25, 80}));
+    EXPECT_EQ(terminal.size_requests.size(), 1u) << "a terminal large enough is not asked";
+    terminal.ApplyFinish(renderer.Finish());
+    EXPECT_EQ(terminal.size_requests.back(), (TerminalSize{24, 132}));
 }
 
 TEST(RendererGraphics, APictureNeverSendsAControlByte) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "platform/terminal/too_small_message.h"
 
 namespace {
 
@@ -12,6 +13,11 @@ constexpr std::string_view kSynchronizedBegin = "\x1b[?2026h";
 constexpr std::string_view kSynchronizedEnd = "\x1b[?2026l";
 // Cursor hidden, autowrap off, colours reset, the whole visible area cleared.
 constexpr std::string_view kClearAll = "\x1b[?25l\x1b[?7l\x1b[0m\x1b[H\x1b[2J";
+// CAN, the control that ends any escape sequence in progress. The way back may follow a frame that
+// the terminal took only in part (see Finish); where it ended in the middle of a sequence, this
+// ends that sequence, so that the bytes after it are read as the sequences they are. Where nothing
+// was cut, terminals do nothing with it.
+constexpr std::string_view kCancelSequence = "\x18";
 
 // The ANSI colour number of each PC colour: the PC counts blue, green, red from bit 0, ANSI
 // red, green, blue. The bright half of each (PC 8-15) is written with the bright codes 90-97
@@ -32,6 +38,15 @@ void AppendPosition(std::string& out, int row, int column) {
     out += ';';
     AppendNumber(out, column);
     out += 'H';
+}
+
+// The request to make the terminal this size.
+void AppendWindowSize(std::string& out, TerminalSize size) {
+    out += "\x1b[8;";
+    AppendNumber(out, size.rows);
+    out += ';';
+    AppendNumber(out, size.columns);
+    out += 't';
 }
 
 std::string ColourParameters(Rgb6 colour, ColourDepth depth, int truecolour_code, int base,
@@ -83,16 +98,6 @@ ShownCell CellOf(std::string_view glyph, Rgb6 foreground, Rgb6 background, bool 
     cell.background = background;
     cell.blink = blink;
     return cell;
-}
-
-// The lines of the message shown while the terminal is smaller than the screen.
-std::vector<std::string> TooSmallMessage(const Screen& screen, TerminalSize size) {
-    return {
-        "Das Terminal ist zu klein.",
-        "DAXO braucht 80 x " + std::to_string(screen.rows()) + " Zeichen,",
-        "es hat " + std::to_string(size.columns) + " x " + std::to_string(size.rows) + ".",
-        "Bitte vergr\u00f6\u00dfern.",
-    };
 }
 
 }  // namespace
@@ -150,6 +155,7 @@ ShownCell Renderer::PictureAt(const Screen& screen, int row, int column) const {
 
 std::string Renderer::Frame(const Screen& screen, TerminalSize size) {
     console_cursor_ = screen.cursor();
+    size_ = size;
     const bool size_known = size.rows > 0 && size.columns > 0;
     if (size_known && (size.rows < screen.rows() || size.columns < kColumns)) {
         return TooSmallFrame(screen, size);
@@ -263,8 +269,9 @@ std::string Renderer::TooSmallFrame(const Screen& screen, TerminalSize size) {
         return {};
     }
     std::string out(kSynchronizedBegin);
+    AskToGrow(out, screen.rows(), size);
     out += kClearAll;
-    const std::vector<std::string> lines = TooSmallMessage(screen, size);
+    const std::vector<std::string> lines = TooSmallMessage(screen.rows(), size);
     message_rows_ = std::min(static_cast<int>(lines.size()), size.rows);
     for (int i = 0; i < message_rows_; ++i) {
         AppendPosition(out, i + 1, 1);
@@ -282,14 +289,33 @@ std::string Renderer::TooSmallFrame(const Screen& screen, TerminalSize size) {
     return out;
 }
 
+// Many terminals change their size on this request (a window operation of xterm's); the others
+// ignore it, and the message stays. A terminal is asked once for each size the screens need,
+// never to shrink, and not again when someone makes it smaller after it has grown.
+void Renderer::AskToGrow(std::string& out, int needed_rows, TerminalSize size) {
+    const int rows = std::max(size.rows, needed_rows);
+    const int columns = std::max(size.columns, kColumns);
+    if (rows <= asked_size_.rows && columns <= asked_size_.columns)
+        return;
+    if (own_size_.rows == 0)
+        own_size_ = size;
+    AppendWindowSize(out, TerminalSize{rows, columns});
+    asked_size_ = {std::max(rows, asked_size_.rows), std::max(columns, asked_size_.columns)};
+}
+
 std::string Renderer::Finish() const {
-    std::string out(kSynchronizedEnd);
+    std::string out(kCancelSequence);
+    out += kSynchronizedEnd;
     out += "\x1b[0m";
     if (showing_ == Showing::Message) {
-        AppendPosition(out, message_rows_ + 1, 1);
+        // Below the message, on a new line even when the message fills the terminal.
+        AppendPosition(out, message_rows_, 1);
+        out += '\n';
     } else if (showing_ == Showing::Picture) {
         AppendPosition(out, console_cursor_.row, std::min(console_cursor_.column, kColumns));
     }
     out += "\x1b[0 q\x1b[?25h\x1b[?7h";
+    if (own_size_.rows > 0 && size_ != own_size_)
+        AppendWindowSize(out, own_size_);  // asked back, last: the terminal may take a while
     return out;
 }

@@ -61,8 +61,8 @@ class Renderer {
         : depth_(depth), graphics_picture_(graphics_picture) {}
 
     // The bytes that bring the terminal up to date with the screen; empty when it already is.
-    // A terminal smaller than the screen gets a short message instead, and the full picture
-    // once it is large enough.
+    // A terminal smaller than the screen gets a short message instead, wrapped to its width, and
+    // the full picture once it is large enough; it is asked once to grow to the needed size.
     std::string Frame(const Screen& screen, TerminalSize size);
 
     // The terminal may have been changed behind our back (resized, or used by the shell while
@@ -73,12 +73,15 @@ class Renderer {
     }
 
     // The bytes that give the terminal back: synchronized output ended, colours reset, the
-    // cursor where the console's cursor stands, in its normal shape, visible, autowrap on.
+    // cursor where the console's cursor stands, in its normal shape, visible, autowrap on, and a
+    // terminal that was asked to grow asked back to its own size. They are sound after any
+    // prefix of a frame, too: they begin by cancelling a sequence the frame may have left open.
     std::string Finish() const;
 
   private:
     ShownCell PictureAt(const Screen& screen, int row, int column) const;
     std::string TooSmallFrame(const Screen& screen, TerminalSize size);
+    void AskToGrow(std::string& out, int needed_rows, TerminalSize size);
     void DrawCell(std::string& out, int row, int column, const ShownCell& cell);
     void SetColours(std::string& out, const ShownCell& cell);
     void PlaceCursor(std::string& out, const Screen& screen, bool cells_drawn);
@@ -102,6 +105,12 @@ class Renderer {
     CursorState console_cursor_;
     enum class Showing { Nothing, Picture, Message };
     Showing showing_ = Showing::Nothing;
+
+    TerminalSize size_;  // the terminal's size at the latest frame
+    // A terminal too small for a screen is asked to grow: its own size before the first request
+    // (rows 0 while there was none) and the largest size asked for.
+    TerminalSize own_size_;
+    TerminalSize asked_size_;
 
     // The message of a terminal too small for the screen; shown and up to date.
     bool message_shown_ = false;

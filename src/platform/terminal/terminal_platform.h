@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "console/platform.h"
 
@@ -17,7 +18,7 @@ class TerminalPlatform final : public Platform {
     ~TerminalPlatform() override;
 
     // Gives the terminal back: its settings, colours, a visible cursor where the console's
-    // cursor stands.
+    // cursor stands, and the keys typed that the game has not read thrown away.
     void Restore();
 
     Instant Now() override;
@@ -32,8 +33,9 @@ class TerminalPlatform final : public Platform {
     TerminalPlatform();
     // Acts on what the signal handlers noted: a resize, a return from a stop.
     void TakeNotice();
-    // Writes bytes whole, with the termination signals held off meanwhile.
-    void WriteOut(const std::string& bytes);
+    // Writes bytes whole, waiting for the terminal as long as it takes.
+    void WriteOut(std::string_view bytes);
+    void WaitUntilWritable();
     // The terminal is gone: restores what it can and ends the program with status 1.
     [[noreturn]] void TerminalLost();
 

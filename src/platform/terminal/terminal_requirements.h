@@ -1,0 +1,20 @@
+// What the game needs of a terminal beyond its being one: that it can place the cursor, and that
+// it takes UTF-8, in which every glyph is written.
+//
+// Whether a terminal can place the cursor is told by TERM alone, without a terminal database:
+// unset, empty or "dumb" (the name of a terminal that only prints lines, such as an editor's
+// shell window) cannot; every other name is taken for a terminal that speaks the ANSI sequences,
+// as all terminals in use today do. The terminal's character set is the locale's.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Why a terminal of this TERM (null when unset), in a locale of this character set, cannot show
+// the game, in one line; empty when it can.
+std::string WhyTheGameCannotBeShown(const char* term, std::string_view character_set);
+
+// The character set of the locale the environment chooses (LC_ALL, LC_CTYPE, LANG), as the C
+// library names it ("UTF-8", "ANSI_X3.4-1968"). Where that locale is not installed here (a
+// remote login may bring its own), the set its name gives ("de_DE.UTF-8"), or empty.
+std::string LocaleCharacterSet();

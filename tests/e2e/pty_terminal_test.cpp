@@ -1,0 +1,421 @@
+// The real game in a pseudo-terminal of the test's own, for the terminals that tmux cannot play:
+// tmux reads whatever its panes write at once, and it ignores a request to change its size.
+//
+// - A terminal that never reads: the game's first frame cannot go out (the terminal's buffer was
+//   filled before the game started), and a signal still ends it, with the terminal's settings
+//   given back.
+// - A terminal read slowly from a file left non-blocking: the game waits for room and plays on.
+// - A terminal one row short: it is asked to grow; if it does, the game shows and it is asked
+//   back to its own size at the end; if not, the message stays.
+//
+// Waits poll with a generous bound (a correctness timeout, never a measure of speed).
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr auto kPatience = 30s;  // for what the game shows
+constexpr auto kEndBound = 5s;   // from a signal to the end, whatever the terminal does
+
+constexpr std::string_view kMenuShown = "[2] Spieler gegen Spieler";
+constexpr std::string_view kTooSmallShown = "Das Terminal ist zu klein.";
+
+// Enough of a terminal to read texts off its screen: positions, clearing and glyphs; every other
+// sequence is passed over.
+class ScreenText {
+  public:
+    ScreenText(int rows, int columns)
+        : rows_(rows), columns_(columns), cells_(rows, std::vector<std::string>(columns, " ")) {}
+
+    void Feed(std::string_view bytes) {
+        for (char c : bytes)
+            Take(static_cast<unsigned char>(c));
+    }
+
+    bool Shows(std::string_view text) const {
+        for (const auto& row : cells_) {
+            std::string line;
+            for (const std::string& cell : row)
+                line += cell;
+            if (line.find(text) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
+  private:
+    enum class State { Ground, Escape, Csi };
+
+    void Take(unsigned char byte) {
+        if (byte == 0x1B) {
+            state_ = State::Escape;
+        } else if (byte == 0x18) {
+            state_ = State::Ground;
+        } else if (state_ == State::Escape) {
+            state_ = byte == '[' ? State::Csi : State::Ground;
+            parameters_.clear();
+        } else if (state_ == State::Csi) {
+            if (byte >= 0x40 && byte <= 0x7E) {
+                Act(static_cast<char>(byte));
+                state_ = State::Ground;
+            } else {
+                parameters_ += static_cast<char>(byte);
+            }
+        } else if (byte >= 0x80 && byte < 0xC0 && column_ > 1) {
+            cells_[row_ - 1][column_ - 2] += static_cast<char>(byte);  // the glyph goes on
+        } else if (byte >= 0x20) {
+            if (column_ <= columns_)
+                cells_[row_ - 1][column_ - 1] = std::string(1, static_cast<char>(byte));
+            column_ = std::min(column_ + 1, columns_ + 1);
+        }
+    }
+
+    void Act(char final_byte) {
+        if (final_byte == 'H') {
+            int row = 0;
+            int column = 0;
+            std::sscanf(parameters_.c_str(), "%d;%d", &row, &column);
+            row_ = std::clamp(row, 1, rows_);
+            column_ = std::clamp(column, 1, columns_);
+        } else if (final_byte == 'J') {
+            for (auto& row : cells_)
+                std::fill(row.begin(), row.end(), " ");
+        }
+    }
+
+    int rows_;
+    int columns_;
+    std::vector<std::vector<std::string>> cells_;
+    State state_ = State::Ground;
+    std::string parameters_;
+    int row_ = 1;
+    int column_ = 1;
+};
+
+struct Terminal {
+    int rows = 25;
+    int columns = 80;
+    bool non_blocking = false;  // the open file the game gets, as an earlier program left it
+    bool full = false;          // its output buffer filled up before the game starts
+};
+
+// The game on the slave side of a pseudo-terminal; the test is the terminal on the master side.
+class PtyGame {
+  public:
+    explicit PtyGame(const Terminal& terminal) : screen_(terminal.rows, terminal.columns) {
+        winsize size{};
+        size.ws_row = static_cast<unsigned short>(terminal.rows);
+        size.ws_col = static_cast<unsigned short>(terminal.columns);
+        int slave = -1;
+        if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) {
+            ADD_FAILURE() << "openpty: " << std::strerror(errno);
+            return;
+        }
+        // The test's own view of the terminal, for its settings and to fill it up.
+        observer_ = open(ptsname(master_), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        tcgetattr(observer_, &settings_before_);
+        if (terminal.non_blocking)
+            fcntl(slave, F_SETFL, fcntl(slave, F_GETFL) | O_NONBLOCK);
+        if (terminal.full)
+            FillUp();
+        pid_ = fork();
+        if (pid_ == 0)
+            RunGame(slave);
+        close(slave);
+    }
+
+    ~PtyGame() {
+        if (pid_ > 0 && !status_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        for (int fd : {master_, observer_}) {
+            if (fd >= 0)
+                close(fd);
+        }
+    }
+    PtyGame(const PtyGame&) = delete;
+    PtyGame& operator=(const PtyGame&) = delete;
+
+    pid_t pid() const { return pid_; }
+    const std::string& output() const { return output_; }
+    std::size_t filled_bytes() const { return filled_bytes_; }
+    const termios& settings_before() const { return settings_before_; }
+
+    // For a failure's message.
+    std::string HowItEnded() const {
+        if (!status_)
+            return "still running";
+        if (WIFSIGNALED(*status_))
+            return std::string("ended by SIG") + sigabbrev_np(WTERMSIG(*status_));
+        return "ended with status " + std::to_string(WEXITSTATUS(*status_));
+    }
+
+    termios Settings() const {
+        termios now{};
+        tcgetattr(observer_, &now);
+        return now;
+    }
+
+    // The game has taken the terminal, so its handlers are in place, and it has gone to sleep
+    // for the first time. In a full terminal that is where its first frame waits for room: it
+    // has nothing else to wait for before that frame.
+    bool WaitUntilTheFirstFrameWaits() {
+        const auto deadline = Clock::now() + kPatience;
+        while ((Settings().c_lflag & ECHO) != 0 || ProcessState() != 'S') {
+            if (Clock::now() > deadline || Ended())
+                return false;
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    }
+
+    void Type(std::string_view keys) {
+        ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
+
+    void Resize(int rows, int columns) {
+        winsize size{};
+        size.ws_row = static_cast<unsigned short>(rows);
+        size.ws_col = static_cast<unsigned short>(columns);
+        ioctl(master_, TIOCSWINSZ, &size);
+    }
+
+    // Reads what the game writes, at most `chunk` bytes every `pause`, until the condition holds
+    // or the patience is over.
+    bool ReadUntil(const std::function<bool()>& condition, std::size_t chunk = 65536,
+                   std::chrono::milliseconds pause = 0ms) {
+        const auto deadline = Clock::now() + kPatience;
+        while (!condition()) {
+            if (Clock::now() > deadline)
+                return false;
+            ReadSome(chunk, 10);
+            if (pause > 0ms)
+                std::this_thread::sleep_for(pause);
+        }
+        return true;
+    }
+
+    bool ReadUntilShown(std::string_view text, std::size_t chunk = 65536,
+                        std::chrono::milliseconds pause = 0ms) {
+        return ReadUntil([&] { return screen_.Shows(text); }, chunk, pause);
+    }
+
+    // Reads on (so that the game can finish its output) until it has ended, and then what is
+    // left; its wait status.
+    std::optional<int> ReadUntilEnd(std::size_t chunk = 65536,
+                                    std::chrono::milliseconds pause = 0ms) {
+        ReadUntil([&] { return Ended(); }, chunk, pause);
+        while (ReadSome(65536, 0) > 0) {
+        }
+        return status_;
+    }
+
+    // Waits for the end without reading a byte.
+    std::optional<int> WaitForEnd(std::chrono::milliseconds bound) {
+        const auto deadline = Clock::now() + bound;
+        while (!Ended() && Clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+        return status_;
+    }
+
+  private:
+    // The state letter of /proc/PID/stat: R running, S sleeping, ...
+    char ProcessState() const {
+        std::FILE* file = std::fopen(("/proc/" + std::to_string(pid_) + "/stat").c_str(), "r");
+        if (file == nullptr)
+            return '?';
+        char line[512] = {};
+        const std::size_t count = std::fread(line, 1, sizeof line - 1, file);
+        std::fclose(file);
+        const char* after_name = std::strrchr(line, ')');
+        return count > 0 && after_name != nullptr && after_name[1] == ' ' ? after_name[2] : '?';
+    }
+
+    // The terminal's queue towards the master side, filled until it takes no more: in smaller and
+    // smaller pieces, and again after the kernel has had a moment to move what it holds on into
+    // the master side's own buffer. Without output processing, as the game writes: with it, the
+    // kernel refuses a little earlier.
+    void FillUp() {
+        termios raw_output = settings_before_;
+        raw_output.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        tcsetattr(observer_, TCSANOW, &raw_output);
+        const std::string filler(4096, '.');
+        for (std::size_t before = SIZE_MAX; before != filled_bytes_;) {
+            before = filled_bytes_;
+            for (std::size_t piece = filler.size(); piece > 0; piece /= 2) {
+                while (write(observer_, filler.data(), piece) > 0)
+                    filled_bytes_ += piece;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        tcsetattr(observer_, TCSANOW, &settings_before_);
+    }
+
+    [[noreturn]] void RunGame(int slave) {
+        setsid();
+        ioctl(slave, TIOCSCTTY, 0);
+        for (int fd = 0; fd < 3; ++fd)
+            dup2(slave, fd);
+        if (slave > 2)
+            close(slave);
+        setenv("TERM", "xterm-256color", 1);
+        setenv("LC_ALL", "C.UTF-8", 1);
+        unsetenv("COLORTERM");
+        execl(DAXO_EXECUTABLE, DAXO_EXECUTABLE, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+
+    // How many bytes it read.
+    std::size_t ReadSome(std::size_t chunk, int timeout_ms) {
+        pollfd ready{master_, POLLIN, 0};
+        std::string bytes;
+        if (poll(&ready, 1, timeout_ms) > 0 && (ready.revents & POLLIN)) {
+            bytes.resize(chunk);
+            const ssize_t count = read(master_, bytes.data(), bytes.size());
+            bytes.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
+            output_ += bytes;
+            screen_.Feed(bytes);
+        }
+        Ended();
+        return bytes.size();
+    }
+
+    bool Ended() {
+        if (status_)
+            return true;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_)
+            status_ = status;
+        return status_.has_value();
+    }
+
+    int master_ = -1;
+    int observer_ = -1;
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+    termios settings_before_{};
+    std::size_t filled_bytes_ = 0;
+    std::string output_;
+    ScreenText screen_;
+};
+
+void ExpectSameSettings(const termios& now, const termios& before) {
+    EXPECT_EQ(now.c_iflag, before.c_iflag);
+    EXPECT_EQ(now.c_oflag, before.c_oflag);
+    EXPECT_EQ(now.c_cflag, before.c_cflag);
+    EXPECT_EQ(now.c_lflag, before.c_lflag);
+    EXPECT_EQ(std::memcmp(now.c_cc, before.c_cc, sizeof now.c_cc), 0);
+}
+
+void ExpectEndedNormally(const PtyGame& game, const std::optional<int>& status) {
+    ASSERT_TRUE(status.has_value()) << "the game did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << game.HowItEnded();
+}
+
+// The requests to change the terminal's size (CSI 8 ; rows ; columns t), as "rows x columns".
+std::vector<std::string> SizeRequests(std::string_view output) {
+    std::vector<std::string> requests;
+    for (std::size_t at = output.find("\x1b[8;"); at != std::string_view::npos;
+         at = output.find("\x1b[8;", at + 1)) {
+        int rows = 0;
+        int columns = 0;
+        char final_byte = 0;
+        const std::string rest(output.substr(at + 4, 12));
+        if (std::sscanf(rest.c_str(), "%d;%d%c", &rows, &columns, &final_byte) == 3 &&
+            final_byte == 't') {
+            requests.push_back(std::to_string(rows) + " x " + std::to_string(columns));
+        }
+    }
+    return requests;
+}
+
+using Requests = std::vector<std::string>;
+
+class NeverRead : public ::testing::TestWithParam<int> {};
+
+TEST_P(NeverRead, ASignalEndsTheGameAndGivesTheSettingsBack) {
+    const int signal_number = GetParam();
+    PtyGame game(Terminal{.full = true});
+    ASSERT_GT(game.filled_bytes(), 0u);
+    ASSERT_TRUE(game.WaitUntilTheFirstFrameWaits()) << game.HowItEnded();
+    // Its first frame waits for room that never comes.
+    const auto sent = Clock::now();
+    kill(game.pid(), signal_number);
+    const std::optional<int> status = game.WaitForEnd(kEndBound);
+    ASSERT_TRUE(status.has_value())
+        << "still running " << kEndBound.count() << " s after " << sigabbrev_np(signal_number);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
+    std::printf("ended %lld ms after SIG%s\n", static_cast<long long>(took.count()),
+                sigabbrev_np(signal_number));
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal_number)
+        << "by the signal itself, so that its status is 128 + " << signal_number;
+    ExpectSameSettings(game.Settings(), game.settings_before());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, NeverRead, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
+                         [](const auto& info) { return sigabbrev_np(info.param); });
+
+// A file left non-blocking gives EAGAIN while the terminal is behind: the game waits for room,
+// through its intro and into a match, and ends normally.
+TEST(ReadSlowly, AFileLeftNonBlockingWaitsForRoomAndTheGamePlaysOn) {
+    PtyGame game(Terminal{.non_blocking = true, .full = true});
+    ASSERT_GT(game.filled_bytes(), 0u);
+    ASSERT_TRUE(game.WaitUntilTheFirstFrameWaits()) << game.HowItEnded();
+    constexpr std::size_t kChunk = 128;
+    constexpr auto kPause = 5ms;
+    ASSERT_TRUE(game.ReadUntilShown(kMenuShown, kChunk, kPause)) << game.output().substr(0, 200);
+    game.Type("1");
+    ASSERT_TRUE(game.ReadUntilShown("Wieviel Tore bis zum Sieg", kChunk, kPause));
+    game.Type("1\r");
+    ASSERT_TRUE(game.ReadUntilShown("Tore:  0", kChunk, kPause));
+    game.Type("\x1b");
+    ASSERT_TRUE(game.ReadUntilShown("Wirklich beenden", kChunk, kPause));
+    game.Type("j");
+    ExpectEndedNormally(game, game.ReadUntilEnd(kChunk, kPause));
+    ExpectSameSettings(game.Settings(), game.settings_before());
+}
+
+TEST(GrowRequest, ATerminalThatGrowsShowsTheGameAndIsAskedBackAtTheEnd) {
+    PtyGame game(Terminal{.rows = 24});
+    ASSERT_TRUE(game.ReadUntil([&] { return !SizeRequests(game.output()).empty(); }));
+    EXPECT_EQ(SizeRequests(game.output()), Requests{"25 x 80"});
+    game.Resize(25, 80);  // as many terminals do when asked
+    ASSERT_TRUE(game.ReadUntilShown(kMenuShown));
+    game.Type("\x1b");
+    ExpectEndedNormally(game, game.ReadUntilEnd());
+    EXPECT_EQ(SizeRequests(game.output()), (Requests{"25 x 80", "24 x 80"}));
+    EXPECT_TRUE(game.output().ends_with("\x1b[8;24;80t")) << "asked back at the very end";
+}
+
+TEST(GrowRequest, ATerminalThatDoesNotGrowKeepsTheMessage) {
+    PtyGame game(Terminal{.rows = 24});
+    ASSERT_TRUE(game.ReadUntilShown(kTooSmallShown));
+    game.Type("\x1b");  // the menu is there, unseen
+    ExpectEndedNormally(game, game.ReadUntilEnd());
+    EXPECT_EQ(SizeRequests(game.output()), Requests{"25 x 80"}) << "asked once, not asked back";
+}
+
+}  // namespace
