@@ -1,13 +1,19 @@
 #include "platform/terminal/key_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
+#include "console/alt_keys.h"
 #include "console/cp437.h"
 
 namespace {
 
+constexpr unsigned char kBell = 0x07;
 constexpr unsigned char kEsc = 0x1B;
+// Cancel and Substitute end any report string unfinished.
+constexpr unsigned char kCancel = 0x18;
+constexpr unsigned char kSubstitute = 0x1A;
 
 // The keys without a character, and the PC scan code each gives alone and with a modifier.
 enum class Key {
@@ -137,24 +143,30 @@ std::optional<std::vector<int>> NumbersOf(std::string_view parameters) {
     return numbers;
 }
 
+Modifiers Together(Modifiers modifiers, Modifiers extra) {
+    modifiers.shift |= extra.shift;
+    modifiers.alt |= extra.alt;
+    modifiers.ctrl |= extra.ctrl;
+    return modifiers;
+}
+
 KeyValue KeyOfTilde(const std::vector<int>& numbers, Modifiers extra) {
     for (const NumberKey& entry : kNumberKeys) {
         if (entry.number != numbers[0])
             continue;
-        Modifiers modifiers = numbers.size() > 1 ? ModifiersOfParameter(numbers[1]) : Modifiers{};
-        modifiers.shift |= extra.shift;
-        modifiers.ctrl |= extra.ctrl;
-        return KeyWith(entry.key, modifiers);
+        const Modifiers modifiers =
+            numbers.size() > 1 ? ModifiersOfParameter(numbers[1]) : Modifiers{};
+        return KeyWith(entry.key, Together(modifiers, extra));
     }
     return {};
 }
 
-KeyValue KeyOfLetter(char final_byte, const std::vector<int>& numbers) {
+KeyValue KeyOfLetter(char final_byte, const std::vector<int>& numbers, Modifiers extra) {
     // "1;5D" carries the modifier second; some terminals send it alone, "5D".
     const int modifier = numbers.size() > 1 ? numbers[1] : numbers[0];
     for (const LetterKey& entry : kLetterKeys) {
         if (entry.final_byte == final_byte)
-            return KeyWith(entry.key, ModifiersOfParameter(modifier));
+            return KeyWith(entry.key, Together(ModifiersOfParameter(modifier), extra));
     }
     return {};
 }
@@ -179,56 +191,112 @@ KeyValue KeyOfKeypad(char final_byte) {
     return CharacterKey(static_cast<unsigned char>(kCharacters[at]));
 }
 
+// Alt with a key that sends a control byte. The PC gives Alt+Enter, Alt+Backspace and Alt+Tab
+// scan codes of their own; Ctrl+Alt with a letter gives nothing.
+KeyValue AltKeyOfControl(unsigned char byte) {
+    switch (byte) {
+        case '\r':
+        case '\n':
+            return ExtendedKey(28);
+        case 8:
+        case 127:
+            return ExtendedKey(14);
+        case '\t':
+            return ExtendedKey(165);
+        default:
+            return {};
+    }
+}
+
+bool IsUtf8Continuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+// The lead bytes of two-byte UTF-8 characters, the longest form a mouse report value takes.
+bool IsUtf8PairLead(unsigned char byte) {
+    return byte >= 0xC2 && byte <= 0xDF;
+}
+
 }  // namespace
 
-KeyValue KeyOfSequence(char introducer, std::string_view parameters, char final_byte) {
-    if (introducer == '[' && parameters == "[") {
-        if (final_byte >= 'A' && final_byte <= 'E') {
-            return KeyWith(static_cast<Key>(static_cast<int>(Key::F1) + (final_byte - 'A')), {});
-        }
-        return {};
+namespace {
+
+KeyValue KeyOfSs3(char final_byte, const std::vector<int>& numbers, bool alt) {
+    if (KeyValue key = KeyOfRxvtArrow(final_byte, Modifiers{.alt = alt, .ctrl = true});
+        !key.empty()) {
+        return key;
     }
-    const auto numbers = NumbersOf(parameters);
-    if (!numbers)
-        return {};
-    if (introducer == 'O') {
-        if (KeyValue key = KeyOfRxvtArrow(final_byte, Modifiers{.ctrl = true}); !key.empty()) {
-            return key;
-        }
-        if (KeyValue key = KeyOfKeypad(final_byte); !key.empty())
-            return key;
-        return KeyOfLetter(final_byte, *numbers);
-    }
+    if (KeyValue key = KeyOfKeypad(final_byte); !key.empty())
+        return alt ? KeyValue{} : key;  // Alt with a keypad key: nothing
+    return KeyOfLetter(final_byte, numbers, Modifiers{.alt = alt});
+}
+
+KeyValue KeyOfCsi(char final_byte, const std::vector<int>& numbers, bool alt) {
     switch (final_byte) {
         case '~':
-            return KeyOfTilde(*numbers, {});
+            return KeyOfTilde(numbers, Modifiers{.alt = alt});
         case '$':
-            return KeyOfTilde(*numbers, Modifiers{.shift = true});
+            return KeyOfTilde(numbers, Modifiers{.shift = true, .alt = alt});
         case '^':
-            return KeyOfTilde(*numbers, Modifiers{.ctrl = true});
+            return KeyOfTilde(numbers, Modifiers{.alt = alt, .ctrl = true});
         case '@':
-            return KeyOfTilde(*numbers, Modifiers{.shift = true, .ctrl = true});
+            return KeyOfTilde(numbers, Modifiers{.shift = true, .alt = alt, .ctrl = true});
         case 'Z':
-            return ExtendedKey(15);  // Shift+Tab
+            return alt ? KeyValue{} : ExtendedKey(15);  // Shift+Tab
+        case 'R':
+            // A row and a column: the answer to a query of the cursor position. Ctrl, Alt or
+            // Shift with F3 in this form look the same; the game has no use for them.
+            if (numbers.size() == 2)
+                return {};
+            break;
         default:
             break;
     }
-    if (KeyValue key = KeyOfRxvtArrow(final_byte, Modifiers{.shift = true}); !key.empty()) {
+    if (KeyValue key = KeyOfRxvtArrow(final_byte, Modifiers{.shift = true, .alt = alt});
+        !key.empty()) {
         return key;
     }
-    return KeyOfLetter(final_byte, *numbers);
+    return KeyOfLetter(final_byte, numbers, Modifiers{.alt = alt});
+}
+
+}  // namespace
+
+KeyValue KeyOfSequence(char introducer, std::string_view parameters, char final_byte, bool alt) {
+    if (introducer == '[' && parameters == "[") {
+        if (final_byte >= 'A' && final_byte <= 'E') {
+            const int f1 = static_cast<int>(Key::F1);
+            return KeyWith(static_cast<Key>(f1 + (final_byte - 'A')), Modifiers{.alt = alt});
+        }
+        return {};
+    }
+    // Private parameters ("<", "?", ">") only come in reports: the mouse in its SGR form, the
+    // answers about the terminal's attributes and modes.
+    const auto numbers = NumbersOf(parameters);
+    if (!numbers)
+        return {};
+    return introducer == 'O' ? KeyOfSs3(final_byte, *numbers, alt)
+                             : KeyOfCsi(final_byte, *numbers, alt);
+}
+
+void KeyDecoder::Watched(Instant now) {
+    quiet_until_ = std::max(quiet_until_, now);
+}
+
+void KeyDecoder::NothingWaiting(Instant now, std::vector<KeyValue>& keys) {
+    Watched(now);
+    if (Pending() && now >= pending_since_ + kGrace)
+        GiveUp(keys);
+}
+
+Instant KeyDecoder::LookAgainBy(Instant deadline) const {
+    if (!Pending())
+        return deadline;
+    return std::min(deadline, pending_since_ + kGrace);
 }
 
 void KeyDecoder::Feed(std::string_view bytes, std::vector<KeyValue>& keys) {
     for (char byte : bytes)
         FeedByte(static_cast<unsigned char>(byte), keys);
-}
-
-void KeyDecoder::Timeout(std::vector<KeyValue>& keys) {
-    if (state_ != State::Escape)
-        return;
-    keys.push_back(CharacterKey(kEsc));
-    state_ = State::Ground;
 }
 
 void KeyDecoder::FeedByte(unsigned char byte, std::vector<KeyValue>& keys) {
@@ -245,15 +313,26 @@ void KeyDecoder::FeedByte(unsigned char byte, std::vector<KeyValue>& keys) {
         case State::Overlong:
             Csi(byte, keys);
             return;
+        case State::Mouse:
+            Mouse(byte, keys);
+            return;
+        case State::String:
+        case State::StringEscape:
+            String(byte, keys);
+            return;
         case State::Utf8:
             Utf8(byte, keys);
             return;
     }
 }
 
+// Whatever starts here can have arrived no earlier than the last moment the terminal was seen
+// with nothing new; its grace counts from then.
 void KeyDecoder::Ground(unsigned char byte, std::vector<KeyValue>& keys) {
+    alt_ = false;
     if (byte == kEsc) {
         state_ = State::Escape;
+        pending_since_ = quiet_until_;
     } else if (byte == '\r' || byte == '\n') {
         keys.push_back(CharacterKey('\r'));
     } else if (byte == 127 || byte == 8) {
@@ -262,36 +341,78 @@ void KeyDecoder::Ground(unsigned char byte, std::vector<KeyValue>& keys) {
         keys.push_back(ExtendedKey(3));  // Ctrl+Space and Ctrl+2 give NUL, as Ctrl+2 on the PC
     } else if (byte < 0x80) {
         keys.push_back(CharacterKey(byte));
-    } else {
-        StartUtf8(byte);
+    } else if (StartUtf8(byte)) {
+        pending_since_ = quiet_until_;
     }
 }
 
 void KeyDecoder::Escape(unsigned char byte, std::vector<KeyValue>& keys) {
-    sequence_.clear();
-    if (byte == '[') {
-        state_ = State::Csi;
-    } else if (byte == 'O') {
-        state_ = State::Ss3;
-    } else {
-        // Anything else came after an Esc key press: first the Esc, then the byte on its own.
-        keys.push_back(CharacterKey(kEsc));
-        state_ = State::Ground;
-        Ground(byte, keys);
+    switch (byte) {
+        case '[':
+            EnterSequence(State::Csi, '[');
+            return;
+        case 'O':
+            EnterSequence(State::Ss3, 'O');
+            return;
+        case ']':  // an operating system command: colours, titles, the clipboard
+        case 'P':  // a device control string: capabilities, settings, the terminal's version
+        case '_':  // an application program command
+            EnterSequence(State::String, static_cast<char>(byte));
+            return;
+        case kEsc:
+            // ESC ESC may still become Alt with a sequence (ESC ESC [ A is Alt+Up); a third ESC
+            // makes the first the Esc key.
+            if (alt_)
+                keys.push_back(CharacterKey(kEsc));
+            alt_ = true;
+            return;
+        default:
+            break;
     }
+    if (alt_) {
+        keys.push_back(CharacterKey(kEsc));  // ESC ESC and no sequence: the first was the Esc key
+        alt_ = false;
+    }
+    AltWith(byte, keys);
+}
+
+// The byte after one ESC: Alt with that key, which on the PC has no character.
+void KeyDecoder::AltWith(unsigned char byte, std::vector<KeyValue>& keys) {
+    state_ = State::Ground;
+    KeyValue key;
+    if (byte >= 0x20 && byte < 0x7F) {
+        key = AltKeyOf(byte);
+    } else if (byte < 0x80) {
+        key = AltKeyOfControl(byte);
+    } else if (StartUtf8(byte)) {
+        alt_ = true;  // Alt with a character beyond ASCII: nothing, once the character is whole
+        return;
+    } else {
+        key = CharacterKey(kEsc);  // no character follows: the Esc key, and the byte is dropped
+    }
+    if (!key.empty())
+        keys.push_back(std::move(key));
+}
+
+void KeyDecoder::EnterSequence(State state, char introducer) {
+    state_ = state;
+    introducer_ = introducer;
+    body_ = false;
+    sequence_.clear();
 }
 
 // The body of a sequence: parameter bytes 0x30-0x3F, intermediate bytes 0x20-0x2F, and a final
 // byte 0x40-0x7E that ends it. Any other byte abandons the sequence and counts on its own.
 void KeyDecoder::Csi(unsigned char byte, std::vector<KeyValue>& keys) {
     const bool in_body = byte >= 0x20 && byte <= 0x3F;
-    const bool final_byte = byte >= 0x40 && byte <= 0x7E;
-    if (state_ == State::Csi && sequence_.empty() && byte == '[') {
+    if (state_ == State::Csi && !body_ && byte == '[') {
         state_ = State::LinuxF;
+        body_ = true;
         sequence_.push_back('[');
         return;
     }
     if (in_body && state_ != State::LinuxF) {
+        body_ = true;
         if (state_ == State::Overlong)
             return;
         if (sequence_.size() >= kMaxSequenceBytes) {
@@ -301,21 +422,81 @@ void KeyDecoder::Csi(unsigned char byte, std::vector<KeyValue>& keys) {
         sequence_ += static_cast<char>(byte);
         return;
     }
-    if (final_byte) {
-        if (state_ != State::Overlong) {
-            const char introducer = state_ == State::Ss3 ? 'O' : '[';
-            KeyValue key = KeyOfSequence(introducer, sequence_, static_cast<char>(byte));
-            if (!key.empty())
-                keys.push_back(std::move(key));
-        }
-        state_ = State::Ground;
+    if (byte >= 0x40 && byte <= 0x7E) {
+        FinalByte(byte, keys);
         return;
     }
     state_ = State::Ground;
     Ground(byte, keys);
 }
 
-void KeyDecoder::StartUtf8(unsigned char byte) {
+void KeyDecoder::FinalByte(unsigned char byte, std::vector<KeyValue>& keys) {
+    const State state = state_;
+    state_ = State::Ground;
+    if (state == State::Overlong)
+        return;
+    if (state == State::Csi && !body_ && byte == 'M') {
+        // ESC [ M: a mouse report of the oldest form, three values follow.
+        state_ = State::Mouse;
+        mouse_values_ = 3;
+        mouse_lead_ = false;
+        return;
+    }
+    const char introducer = state == State::Ss3 ? 'O' : '[';
+    KeyValue key = KeyOfSequence(introducer, sequence_, static_cast<char>(byte), alt_);
+    if (!key.empty())
+        keys.push_back(std::move(key));
+}
+
+// A value of a mouse report after ESC [ M is one byte, 32 plus the button or the position, or,
+// when the terminal was asked for its UTF-8 form, that number as a UTF-8 character of one or two
+// bytes. A two-byte lead is taken together with a continuation byte after it, and as a value of
+// its own otherwise; either way every byte of the report is consumed.
+void KeyDecoder::Mouse(unsigned char byte, std::vector<KeyValue>& keys) {
+    if (mouse_lead_) {
+        mouse_lead_ = false;
+        --mouse_values_;  // the lead's value, with this byte or without it
+        if (IsUtf8Continuation(byte)) {
+            if (mouse_values_ == 0)
+                state_ = State::Ground;
+            return;
+        }
+        if (mouse_values_ == 0) {
+            state_ = State::Ground;
+            Ground(byte, keys);
+            return;
+        }
+    }
+    if (IsUtf8PairLead(byte)) {
+        mouse_lead_ = true;
+        return;
+    }
+    if (--mouse_values_ == 0)
+        state_ = State::Ground;
+}
+
+// A report string ends with BEL or with ESC \ (the string terminator); its content gives nothing.
+void KeyDecoder::String(unsigned char byte, std::vector<KeyValue>& keys) {
+    if (state_ == State::StringEscape) {
+        if (byte == '\\') {
+            state_ = State::Ground;
+            return;
+        }
+        // The ESC ended the string; it starts something of its own.
+        state_ = State::Escape;
+        alt_ = false;
+        Escape(byte, keys);
+        return;
+    }
+    body_ = true;
+    if (byte == kBell || byte == kCancel || byte == kSubstitute) {
+        state_ = State::Ground;
+    } else if (byte == kEsc) {
+        state_ = State::StringEscape;
+    }
+}
+
+bool KeyDecoder::StartUtf8(unsigned char byte) {
     if (byte >= 0xC2 && byte <= 0xDF) {
         code_point_ = byte & 0x1F;
         continuation_bytes_ = 1;
@@ -329,13 +510,14 @@ void KeyDecoder::StartUtf8(unsigned char byte) {
         continuation_bytes_ = 3;
         minimum_code_point_ = 0x10000;
     } else {
-        return;  // not a lead byte: dropped
+        return false;  // not a lead byte: dropped
     }
     state_ = State::Utf8;
+    return true;
 }
 
 void KeyDecoder::Utf8(unsigned char byte, std::vector<KeyValue>& keys) {
-    if ((byte & 0xC0) != 0x80) {
+    if (!IsUtf8Continuation(byte)) {
         // A character cut short is dropped; the byte starts something new.
         state_ = State::Ground;
         Ground(byte, keys);
@@ -347,9 +529,36 @@ void KeyDecoder::Utf8(unsigned char byte, std::vector<KeyValue>& keys) {
     state_ = State::Ground;
     const bool valid = code_point_ >= minimum_code_point_ && code_point_ <= 0x10FFFF &&
                        (code_point_ < 0xD800 || code_point_ > 0xDFFF);
-    if (!valid)
+    if (!valid || alt_)
         return;
     const auto character = Cp437FromUnicode(code_point_);
     if (character && *character >= 0x80)
         keys.push_back(CharacterKey(*character));
+}
+
+// Nothing more came within the grace. A lone ESC was the Esc key (ESC ESC two of them), ESC and
+// an introducer alone were Alt with that key; the rest of anything else was cut off and gives
+// nothing.
+void KeyDecoder::GiveUp(std::vector<KeyValue>& keys) {
+    const State state = state_;
+    state_ = State::Ground;
+    switch (state) {
+        case State::Escape:
+            keys.push_back(CharacterKey(kEsc));
+            if (alt_)
+                keys.push_back(CharacterKey(kEsc));
+            break;
+        case State::Csi:
+        case State::Ss3:
+        case State::String:
+            if (!body_ && !alt_) {
+                KeyValue key = AltKeyOf(static_cast<unsigned char>(introducer_));
+                if (!key.empty())
+                    keys.push_back(std::move(key));
+            }
+            break;
+        default:
+            break;
+    }
+    alt_ = false;
 }

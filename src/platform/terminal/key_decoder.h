@@ -3,65 +3,101 @@
 // Terminals send a typed character as its UTF-8 bytes and a key without a character as an escape
 // sequence (ESC [ ... or ESC O ...). The decoder turns both into key values: characters become
 // their code page 437 byte (characters the code page lacks are dropped), the other keys NUL and
-// their PC scan code. Unknown sequences are consumed whole and give nothing, so no stray
-// character ever reaches the game.
+// their PC scan code. Alt with a key arrives as ESC and the key; it gives what Alt with that key
+// gives on the PC, NUL and a scan code or nothing, never the key's character. Unknown sequences
+// and whatever the terminal reports of its own (mouse, focus, paste marks, answers to queries)
+// are consumed whole and give nothing, so no stray character ever reaches the game.
 //
 // Bytes come in reads of any size, and a sequence may be split across reads; the decoder holds
 // the unfinished part until the rest arrives. The one ambiguity is the Esc key itself, which
-// sends a lone ESC byte, the same byte that starts every sequence. What arrives with the ESC
-// decides: a sequence byte right after it makes it a sequence, anything else makes it the Esc
-// key. Only an ESC that was the last byte read is undecided; the caller then waits a short grace
-// time for more and calls Timeout() when none came.
+// sends a lone ESC byte, the same byte that starts every sequence. A terminal writes a sequence
+// in one piece, so when the rest of one was cut off on the way it follows at once; an unfinished
+// sequence is given up once kGrace has passed with nothing more: a lone ESC is then the Esc key.
 //
-// The decoder is pure (no I/O, no clock) and holds a bounded number of bytes.
+// The grace counts from the earliest moment the sequence can have arrived: the last moment the
+// terminal was seen with nothing to read. A read right after a poll woke for new bytes thus gives
+// a trailing ESC the whole grace, while an ESC that was read after the game had not looked for a
+// while (a pause, a timed wait) has had its grace already, and is the Esc key as soon as the
+// terminal is found with nothing more. The platform reports both kinds of moments; the decoder
+// itself is pure (no I/O, no clock) and holds a bounded number of bytes.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/key_queue.h"
+#include "console/platform.h"
 
 class KeyDecoder {
   public:
     // The longest sequence kept; the rest of a longer one is consumed and ignored.
     static constexpr std::size_t kMaxSequenceBytes = 32;
+    // How long an unfinished sequence waits for its rest. It only covers a sequence cut in two
+    // on its way; a person cannot type a key after Esc within it.
+    static constexpr Instant kGrace = std::chrono::milliseconds(50);
+
+    // A poll that watched the terminal woke at `now`: what waits to be read came just now.
+    void Watched(Instant now);
+
+    // The terminal had nothing to read at `now`. An unfinished sequence whose grace is over by
+    // then is given up, and gives its key (a lone ESC the Esc key) to keys.
+    void NothingWaiting(Instant now, std::vector<KeyValue>& keys);
 
     // Decodes the bytes of one read, appending every finished key to keys.
     void Feed(std::string_view bytes, std::vector<KeyValue>& keys);
 
-    // True when the last byte read was an ESC that may still start a sequence.
-    bool EscapePending() const { return state_ == State::Escape; }
+    // True while the bytes read last end inside a sequence or a character.
+    bool Pending() const { return state_ != State::Ground; }
 
-    // The grace time after a lone ESC passed with no further byte: it is the Esc key.
-    void Timeout(std::vector<KeyValue>& keys);
+    // The moment the terminal must be looked at again, at the latest: the deadline, or sooner
+    // when an unfinished sequence's grace ends before it.
+    Instant LookAgainBy(Instant deadline) const;
 
   private:
     enum class State {
-        Ground,    // between keys
-        Escape,    // after ESC
-        Csi,       // after ESC [, collecting parameters
-        LinuxF,    // after ESC [ [ (the Linux console's F1-F5)
-        Ss3,       // after ESC O
-        Overlong,  // in a sequence longer than kMaxSequenceBytes, until its final byte
-        Utf8,      // inside a multi-byte character
+        Ground,        // between keys
+        Escape,        // after ESC (or ESC ESC, with alt_)
+        Csi,           // after ESC [, collecting parameters
+        LinuxF,        // after ESC [ [ (the Linux console's F1-F5)
+        Ss3,           // after ESC O
+        Overlong,      // in a sequence longer than kMaxSequenceBytes, until its final byte
+        Mouse,         // in the three values of a mouse report after ESC [ M
+        String,        // in a report string after ESC ], ESC P or ESC _, until its end
+        StringEscape,  // after ESC inside a report string: ESC \ ends it
+        Utf8,          // inside a multi-byte character
     };
 
     void FeedByte(unsigned char byte, std::vector<KeyValue>& keys);
     void Ground(unsigned char byte, std::vector<KeyValue>& keys);
     void Escape(unsigned char byte, std::vector<KeyValue>& keys);
+    void AltWith(unsigned char byte, std::vector<KeyValue>& keys);
     void Csi(unsigned char byte, std::vector<KeyValue>& keys);
+    void FinalByte(unsigned char byte, std::vector<KeyValue>& keys);
+    void Mouse(unsigned char byte, std::vector<KeyValue>& keys);
+    void String(unsigned char byte, std::vector<KeyValue>& keys);
     void Utf8(unsigned char byte, std::vector<KeyValue>& keys);
-    void StartUtf8(unsigned char byte);
+    bool StartUtf8(unsigned char byte);
+    void EnterSequence(State state, char introducer);
+    void GiveUp(std::vector<KeyValue>& keys);
 
     State state_ = State::Ground;
+    bool alt_ = false;                 // an ESC came before the sequence or character: Alt
+    char introducer_ = 0;              // '[', 'O', ']', 'P' or '_'
+    bool body_ = false;                // some byte came after the introducer
     std::string sequence_;             // parameter and intermediate bytes of the current sequence
+    int mouse_values_ = 0;             // values of a mouse report still to come
+    bool mouse_lead_ = false;          // the last mouse value byte may start a UTF-8 pair
     char32_t code_point_ = 0;          // the character being assembled from UTF-8
     int continuation_bytes_ = 0;       // still expected
     char32_t minimum_code_point_ = 0;  // below it the encoding was overlong
+    Instant quiet_until_{};            // the last moment the terminal was seen with nothing new
+    Instant pending_since_{};          // the earliest arrival of the unfinished sequence
 };
 
 // The key of a finished escape sequence: introducer '[' or 'O', the parameter bytes, the final
-// byte. Empty for a sequence that is no key the game knows.
-KeyValue KeyOfSequence(char introducer, std::string_view parameters, char final_byte);
+// byte, and whether an ESC came before it (Alt). Empty for a sequence that is no key the game
+// knows, and for the terminal's reports.
+KeyValue KeyOfSequence(char introducer, std::string_view parameters, char final_byte, bool alt);

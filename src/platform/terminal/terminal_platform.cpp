@@ -29,9 +29,6 @@
 
 namespace {
 
-// How long a lone ESC may wait for the rest of a sequence before it counts as the Esc key.
-// Terminals send a sequence in one piece; this only covers one cut in two on its way.
-constexpr Instant kEscapeGrace = std::chrono::milliseconds(50);
 
 termios RawModeOf(termios settings) {
     settings.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
@@ -65,7 +62,6 @@ struct TerminalPlatform::State {
     std::vector<KeyValue> keys;
     TerminalSize size;
     termios raw{};
-    Instant last_byte_at{};
     std::array<int, 2> wake_pipe{-1, -1};
     bool restored = false;
 };
@@ -196,15 +192,17 @@ void TerminalPlatform::SleepUntil(Instant deadline) {
 void TerminalPlatform::WaitForInput(Instant deadline) {
     State& state = *state_;
     TakeNotice();
-    if (state.decoder.EscapePending()) {
-        deadline = std::min(deadline, state.last_byte_at + kEscapeGrace);
-    }
+    // An unfinished key sequence is decided when its grace ends: the wait ends then at the latest.
+    deadline = state.decoder.LookAgainBy(deadline);
     const Instant now = MonotonicNow();
     if (now >= deadline)
         return;
     std::array<pollfd, 2> fds{{{STDIN_FILENO, POLLIN, 0}, {state.wake_pipe[0], POLLIN, 0}}};
     const timespec timeout = TimespecOf(deadline - now);
-    if (ppoll(fds.data(), fds.size(), &timeout, nullptr) <= 0)
+    const int ready = ppoll(fds.data(), fds.size(), &timeout, nullptr);
+    // The poll watched the terminal until now: whatever waits there came just now.
+    state.decoder.Watched(MonotonicNow());
+    if (ready <= 0)
         return;
     if (fds[1].revents & POLLIN) {
         std::array<char, 64> drain;
@@ -219,10 +217,16 @@ void TerminalPlatform::CollectKeys(KeyQueue& queue) {
     // A bounded number of reads: a flood of input cannot keep the game from its next step.
     for (int reads = 0; reads < 16; ++reads) {
         pollfd fd{STDIN_FILENO, POLLIN, 0};
+        const Instant before_poll = MonotonicNow();
         const int ready = poll(&fd, 1, 0);
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready <= 0)
+        if (ready == 0) {
+            // Nothing to read, then or before: what was read is complete once its grace is over.
+            state.decoder.NothingWaiting(before_poll, state.keys);
+            break;
+        }
+        if (ready < 0)
             break;
         if ((fd.revents & (POLLIN | POLLHUP | POLLERR)) == 0)
             break;
@@ -234,10 +238,6 @@ void TerminalPlatform::CollectKeys(KeyQueue& queue) {
             TerminalLost();  // end of file, or EIO after a hang-up
         state.decoder.Feed(std::string_view(bytes.data(), static_cast<std::size_t>(count)),
                            state.keys);
-        state.last_byte_at = MonotonicNow();
-    }
-    if (state.decoder.EscapePending() && MonotonicNow() - state.last_byte_at >= kEscapeGrace) {
-        state.decoder.Timeout(state.keys);
     }
     for (KeyValue& key : state.keys)
         queue.Push(std::move(key));
