@@ -135,9 +135,17 @@ expect_screen
 "$x_window" close "$window"
 expect_exit_status_0
 
+echo "a window destroyed by another client ends the game as closing does"
+start_game
+expect_screen
+xdotool windowclose "$window"
+expect_exit_status_0
+
 # A scene of the game: the key words of the way there, sent one word at a time; after each the
 # window must show what the scripted game shows after the same words. Add a scene with one line:
 #   play_scene "name" KEY...
+# The scene ends by closing the window, or as $way_out says: "destroy" has another client
+# destroy it.
 play_scene() {
   local name=$1
   shift
@@ -150,11 +158,17 @@ play_scene() {
     keys+=("$word")
     expect_screen "${keys[@]}"
   done
-  "$x_window" close "$window"
+  if [[ ${way_out:-} == destroy ]]; then
+    xdotool windowclose "$window"
+  else
+    "$x_window" close "$window"
+  fi
   expect_exit_status_0
 }
 
 play_scene "the classic pitch: intro, win target, pitch" 1 3 Enter
-play_scene "the duel field: intro, win target, field" 2 5 Enter
+# Nothing blinks on the duel field, so the window makes no request of its own after the
+# destruction: the game must learn of it from the window's events.
+way_out=destroy play_scene "the duel field: intro, win target, field; destroyed" 2 5 Enter
 
 echo "passed"

@@ -10,6 +10,7 @@
 #include "platform/realtime_clock.h"
 #include "platform/window/key_translation.h"
 #include "platform/window/window_picture.h"
+#include "platform/window/x11_window_watch.h"
 
 namespace {
 
@@ -126,6 +127,7 @@ struct WindowPlatform::State {
     bool Start(std::string& error);
     void HandleEvent(const SDL_Event& event);
     void PumpEvents();
+    bool Closed() const { return closed || X11WindowGone(); }
     void EndIfClosed() const;
     void Paint();
     void Upload(PixelRect changed);
@@ -194,6 +196,7 @@ bool WindowPlatform::State::Start(std::string& error) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
+    WatchX11Window(window);
     if (SDL_GetWindowSurface(window)) {
         use_surface = true;
         SDL_StartTextInput();
@@ -239,6 +242,10 @@ void WindowPlatform::State::HandleEvent(const SDL_Event& event) {
             }
             present_needed = true;
             break;
+        case SDL_SYSWMEVENT:
+            if (IsX11WindowDestroyed(event))
+                closed = true;
+            break;
         case SDL_RENDER_TARGETS_RESET:
             prescaled_stale = true;
             present_needed = true;
@@ -278,7 +285,7 @@ void WindowPlatform::State::PumpEvents() {
 }
 
 void WindowPlatform::State::EndIfClosed() const {
-    if (closed)
+    if (Closed())
         throw ProgramEnd{};
 }
 
@@ -405,7 +412,7 @@ void WindowPlatform::State::PresentSurface() {
 }
 
 void WindowPlatform::State::Paint() {
-    if (!screen || closed)
+    if (!screen || Closed())
         return;
     const PixelRect changed = painter.Update(*screen, BlinkStateAt(MonotonicNow() - blink_origin));
     if (use_surface) {
