@@ -9,6 +9,7 @@
 #include "console/errors.h"
 #include "platform/realtime_clock.h"
 #include "platform/window/key_translation.h"
+#include "platform/window/last_screen.h"
 #include "platform/window/window_picture.h"
 #include "platform/window/x11_window_watch.h"
 
@@ -85,6 +86,27 @@ HostKeyPress PressOf(const SDL_KeyboardEvent& event) {
     return press;
 }
 
+// The keys that only change what other keys mean.
+bool IsModifierKey(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+        case SDLK_LALT:
+        case SDLK_RALT:
+        case SDLK_LGUI:
+        case SDLK_RGUI:
+        case SDLK_MODE:
+        case SDLK_CAPSLOCK:
+        case SDLK_NUMLOCKCLEAR:
+        case SDLK_SCROLLLOCK:
+            return true;
+        default:
+            return false;
+    }
+}
+
 SDL_Rect SdlRect(const PixelRect& r) {
     return {r.x, r.y, r.width, r.height};
 }
@@ -122,10 +144,15 @@ struct WindowPlatform::State {
     bool x11 = false;  // the window lives on an X server
     std::deque<KeyValue> pending;
     Instant last_pump{};
+    LastScreenWatch last_screen;
+    // Keeping the last screen after the end: a new key or a click lets it go.
+    bool keeping = false;
+    bool let_go = false;
 
     ~State();
     bool Start(std::string& error);
     void HandleEvent(const SDL_Event& event);
+    void HandleKeyPress(const SDL_KeyboardEvent& key);
     void PumpEvents();
     bool Closed() const { return closed || X11WindowGone(); }
     void EndIfClosed() const;
@@ -260,22 +287,38 @@ void WindowPlatform::State::HandleEvent(const SDL_Event& event) {
             painter = ScreenPainter{};
             present_needed = true;
             break;
-        case SDL_KEYDOWN: {
-            const KeyPressOutcome outcome = TranslateKeyPress(PressOf(event.key));
-            if (outcome.toggle_full_screen)
-                ToggleFullScreen();
-            if (outcome.key)
-                pending.push_back(*outcome.key);
+        case SDL_KEYDOWN:
+            HandleKeyPress(event.key);
             break;
-        }
         case SDL_TEXTINPUT:
+            if (keeping)
+                break;
             for (KeyValue& key : TranslateText(event.text.text, ModifiersOf(SDL_GetModState()))) {
                 pending.push_back(std::move(key));
             }
             break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (keeping)
+                let_go = true;
+            break;
         default:
             break;
     }
+}
+
+void WindowPlatform::State::HandleKeyPress(const SDL_KeyboardEvent& key) {
+    const KeyPressOutcome outcome = TranslateKeyPress(PressOf(key));
+    if (outcome.toggle_full_screen)
+        ToggleFullScreen();
+    if (keeping) {
+        // Any key lets the last screen go, but not a modifier alone (the Alt of Alt+Enter) nor
+        // the repeat of a key held since the game.
+        if (!outcome.toggle_full_screen && !key.repeat && !IsModifierKey(key.keysym.sym))
+            let_go = true;
+        return;
+    }
+    if (outcome.key)
+        pending.push_back(*outcome.key);
 }
 
 void WindowPlatform::State::PumpEvents() {
@@ -508,6 +551,8 @@ void WindowPlatform::CollectKeys(KeyQueue& queue) {
     if (MonotonicNow() - s.last_pump >= kPumpInterval)
         s.PumpEvents();
     s.EndIfClosed();
+    if (!s.pending.empty() && s.screen)
+        s.last_screen.KeysHandedOver(*s.screen);
     while (!s.pending.empty()) {
         queue.Push(std::move(s.pending.front()));
         s.pending.pop_front();
@@ -517,4 +562,24 @@ void WindowPlatform::CollectKeys(KeyQueue& queue) {
 void WindowPlatform::Show(const Screen& screen) {
     state_->screen = &screen;
     state_->Paint();
+}
+
+void WindowPlatform::KeepLastScreen() {
+    State& s = *state_;
+    if (s.Closed() || !s.screen || !s.last_screen.SomethingToRead(*s.screen))
+        return;
+    // Keys typed before the end were meant for the game; only a new one lets the screen go.
+    s.PumpEvents();
+    s.pending.clear();
+    s.keeping = true;
+    while (!s.Closed() && !s.let_go) {
+        s.Paint();
+        // Nothing to do but the blink and the window's own events: a long sleep otherwise.
+        const Instant now = MonotonicNow();
+        const Instant wait = s.NextWake(now + std::chrono::seconds(60)) - now;
+        const auto wait_ms = (wait + milliseconds(1) - Instant{1}) / milliseconds(1);
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms)))
+            s.HandleEvent(event);
+    }
 }
