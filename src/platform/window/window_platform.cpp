@@ -8,8 +8,10 @@
 
 #include "console/errors.h"
 #include "platform/realtime_clock.h"
+#include "platform/window/beeper.h"
 #include "platform/window/key_translation.h"
 #include "platform/window/last_screen.h"
+#include "platform/window/window_bell.h"
 #include "platform/window/window_picture.h"
 #include "platform/window/x11_window_watch.h"
 
@@ -138,6 +140,12 @@ struct WindowPlatform::State {
 
     ScreenPainter painter;
     const Screen* screen = nullptr;
+    // The bell: a beep, or the picture in reverse video (flashed) while it flashes.
+    WindowBell bell;
+    std::unique_ptr<Beeper> beeper;
+    Uint32 unheard_event = static_cast<Uint32>(-1);
+    Picture flashed;
+    bool showing_flash = false;
     Instant blink_origin{};
     bool present_needed = true;
     bool closed = false;
@@ -157,6 +165,7 @@ struct WindowPlatform::State {
     bool Closed() const { return closed || X11WindowGone(); }
     void EndIfClosed() const;
     void Paint();
+    const Picture& Shown() const { return showing_flash ? flashed : painter.picture(); }
     void Upload(PixelRect changed);
     void Present();
     void PresentSurface();
@@ -165,9 +174,12 @@ struct WindowPlatform::State {
                         int height);
     Instant NextWake(Instant deadline) const;
     void ToggleFullScreen();
+    void StartBell();
 };
 
 WindowPlatform::State::~State() {
+    // A sound system that hangs keeps its thread, and then SDL is not shut down under it.
+    const bool sound_ended = !beeper || beeper->Stop();
     // On X11, SDL wakes its event wait by a message to the window sent over a second connection.
     // Destroying the window while such a message is on its way can make the server answer it
     // with an error, which Xlib's default handler turns into the end of the process with status
@@ -183,7 +195,8 @@ WindowPlatform::State::~State() {
         SDL_DestroyRenderer(renderer);
     if (window)
         SDL_DestroyWindow(window);
-    SDL_Quit();
+    if (sound_ended)
+        SDL_Quit();
 }
 
 bool WindowPlatform::State::Start(std::string& error) {
@@ -224,6 +237,7 @@ bool WindowPlatform::State::Start(std::string& error) {
         return false;
     }
     WatchX11Window(window);
+    StartBell();
     if (SDL_GetWindowSurface(window)) {
         use_surface = true;
         SDL_StartTextInput();
@@ -243,6 +257,19 @@ bool WindowPlatform::State::Start(std::string& error) {
     return true;
 }
 
+// The beeper learns on its own thread whether sound can be played; a beep it could not play
+// comes back as an event, to be flashed.
+void WindowPlatform::State::StartBell() {
+    unheard_event = SDL_RegisterEvents(1);
+    beeper = std::make_unique<Beeper>([type = unheard_event] {
+        if (type == static_cast<Uint32>(-1))
+            return;
+        SDL_Event event{};
+        event.type = type;
+        SDL_PushEvent(&event);
+    });
+}
+
 void WindowPlatform::State::ToggleFullScreen() {
     const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -250,6 +277,10 @@ void WindowPlatform::State::ToggleFullScreen() {
 }
 
 void WindowPlatform::State::HandleEvent(const SDL_Event& event) {
+    if (event.type == unheard_event) {
+        bell.Unheard(MonotonicNow());
+        return;
+    }
     switch (event.type) {
         case SDL_QUIT:
             closed = true;
@@ -348,7 +379,7 @@ void WindowPlatform::State::PrepareTexture(SDL_Texture*& texture, int access, SD
 }
 
 void WindowPlatform::State::Upload(PixelRect changed) {
-    const Picture& shown = painter.picture();
+    const Picture& shown = Shown();
     const PixelRect whole{0, 0, shown.width_px, shown.height_px};
     if (!picture || picture_width != shown.width_px || picture_height != shown.height_px) {
         picture_width = shown.width_px;
@@ -419,7 +450,7 @@ void WindowPlatform::State::PresentSurface() {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface || !screen)
         return;
-    const Picture& shown = painter.picture();
+    const Picture& shown = Shown();
     // The surface has the window's size in pixels, so high-DPI displays get their full size.
     const PictureLayout layout = LayoutPicture(screen->mode(), surface->w, surface->h);
     const bool lock = SDL_MUSTLOCK(surface);
@@ -457,7 +488,18 @@ void WindowPlatform::State::PresentSurface() {
 void WindowPlatform::State::Paint() {
     if (!screen || Closed())
         return;
-    const PixelRect changed = painter.Update(*screen, BlinkStateAt(MonotonicNow() - blink_origin));
+    const Instant now = MonotonicNow();
+    PixelRect changed = painter.Update(*screen, BlinkStateAt(now - blink_origin));
+    // The flash turns the whole picture; what changes while it lasts is shown turned too.
+    const bool flash = bell.Flashing(now);
+    if (flash != showing_flash) {
+        showing_flash = flash;
+        changed = {0, 0, painter.picture().width_px, painter.picture().height_px};
+    }
+    if (showing_flash && !changed.empty()) {
+        flashed = painter.picture();
+        InvertPicture(flashed);
+    }
     if (use_surface) {
         if (!changed.empty()) {
             picture_changed = Union(picture_changed, changed);
@@ -474,6 +516,8 @@ void WindowPlatform::State::Paint() {
 }
 
 Instant WindowPlatform::State::NextWake(Instant deadline) const {
+    if (showing_flash)
+        deadline = std::min(deadline, bell.flash_end());
     Instant phase{};
     if (painter.shows_blinking_characters())
         phase = kCharacterBlinkPhase;
@@ -582,4 +626,11 @@ void WindowPlatform::KeepLastScreen() {
         if (SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms)))
             s.HandleEvent(event);
     }
+}
+
+void WindowPlatform::Bell() {
+    State& s = *state_;
+    const AudioState audio = s.beeper ? s.beeper->audio() : AudioState::Missing;
+    if (s.bell.Ring(MonotonicNow(), audio) == BellSignal::Beep)
+        s.beeper->Beep();
 }
