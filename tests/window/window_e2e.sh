@@ -203,8 +203,15 @@ expect_kept() {
   expect_screen --end "$@"
 }
 
-echo "after J the window keeps the goodbye until a key"
+echo "after J the window keeps the goodbye until a key; Alt+Enter still switches full screen"
 reach_end 1 3 Enter Esc J
+expect_kept 1 3 Enter Esc J
+first_size=$(window_size)
+xdotool key alt+Return
+poll test "$(window_size)" != "$first_size" || fail "Alt+Enter did not switch to full screen"
+expect_kept 1 3 Enter Esc J
+xdotool key alt+Return
+poll test "$(window_size)" = "$first_size" || fail "Alt+Enter did not switch back"
 expect_kept 1 3 Enter Esc J
 send_keys x
 expect_exit_status_0
