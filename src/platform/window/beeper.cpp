@@ -31,9 +31,11 @@ void QuietAlsa() {
         SDL_ClearError();
         return;
     }
-    if (auto set =
-            reinterpret_cast<SetHandler>(SDL_LoadFunction(alsa, "snd_lib_error_set_handler")))
+    const auto set =
+        reinterpret_cast<SetHandler>(SDL_LoadFunction(alsa, "snd_lib_error_set_handler"));
+    if (set) {
         set(IgnoreAlsaReport);
+    }
     // The library stays loaded, with the handler, for SDL.
 }
 
@@ -48,11 +50,21 @@ struct Beeper::Shared {
     bool ended = false;
 
     void Run(const std::function<void()>& unheard);
+    bool NextBeep();
     bool Wait(milliseconds time);
     SDL_AudioDeviceID Open() const;
+    bool DeviceOpens() const;
     bool PlayBeeps();
     bool TakeBeep();
 };
+
+// Waits until a beep is asked for; gives false at the end.
+bool Beeper::Shared::NextBeep() {
+    std::unique_lock lock(mutex);
+    wake.wait(lock, [this] { return stop || beep_asked; });
+    beep_asked = false;
+    return !stop;
+}
 
 // Waits the given time unless the end comes; gives false at the end.
 bool Beeper::Shared::Wait(milliseconds time) {
@@ -75,6 +87,15 @@ SDL_AudioDeviceID Beeper::Shared::Open() const {
     wanted.samples = 1024;
     // No changes allowed: SDL converts to whatever the device takes.
     return SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+}
+
+// The device is tried once at the start, so the first bell already knows.
+bool Beeper::Shared::DeviceOpens() const {
+    const SDL_AudioDeviceID device = Open();
+    if (device == 0)
+        return false;
+    SDL_CloseAudioDevice(device);
+    return true;
 }
 
 // Plays a beep, and one more for each asked for meanwhile; false when the device cannot be
@@ -105,31 +126,16 @@ bool Beeper::Shared::PlayBeeps() {
 
 void Beeper::Shared::Run(const std::function<void()>& unheard) {
     QuietAlsa();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        const SDL_AudioDeviceID tried = Open();
-        if (tried != 0) {
-            SDL_CloseAudioDevice(tried);
-            audio = AudioState::Ready;
-        } else {
+    const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    audio = started && DeviceOpens() ? AudioState::Ready : AudioState::Missing;
+    while (audio == AudioState::Ready && NextBeep()) {
+        if (!PlayBeeps()) {
             audio = AudioState::Missing;
+            unheard();
         }
-        while (audio == AudioState::Ready) {
-            {
-                std::unique_lock lock(mutex);
-                wake.wait(lock, [this] { return stop || beep_asked; });
-                if (stop)
-                    break;
-                beep_asked = false;
-            }
-            if (!PlayBeeps()) {
-                audio = AudioState::Missing;
-                unheard();
-            }
-        }
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    } else {
-        audio = AudioState::Missing;
     }
+    if (started)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     std::lock_guard lock(mutex);
     ended = true;
     wake.notify_all();
