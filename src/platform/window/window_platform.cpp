@@ -165,6 +165,9 @@ struct WindowPlatform::State {
     bool Closed() const { return closed || X11WindowGone(); }
     void EndIfClosed() const;
     void Paint();
+    // Brings the shown picture up to date with the screen, the blink and the bell's flash, and
+    // gives the part of it that changed.
+    PixelRect UpdatePicture();
     const Picture& Shown() const { return showing_flash ? flashed : painter.picture(); }
     void Upload(PixelRect changed);
     void Present();
@@ -485,9 +488,7 @@ void WindowPlatform::State::PresentSurface() {
     present_needed = false;
 }
 
-void WindowPlatform::State::Paint() {
-    if (!screen || Closed())
-        return;
+PixelRect WindowPlatform::State::UpdatePicture() {
     const Instant now = MonotonicNow();
     PixelRect changed = painter.Update(*screen, BlinkStateAt(now - blink_origin));
     // The flash turns the whole picture; what changes while it lasts is shown turned too.
@@ -500,6 +501,13 @@ void WindowPlatform::State::Paint() {
         flashed = painter.picture();
         InvertPicture(flashed);
     }
+    return changed;
+}
+
+void WindowPlatform::State::Paint() {
+    if (!screen || Closed())
+        return;
+    const PixelRect changed = UpdatePicture();
     if (use_surface) {
         if (!changed.empty()) {
             picture_changed = Union(picture_changed, changed);
