@@ -16,6 +16,8 @@ int main() {
     {
         Console con(*platform);
         outcome = RunProgram(con);
+        if (outcome.error.empty())
+            platform->KeepLastScreen();
     }
     platform.reset();
     if (!outcome.error.empty())

@@ -29,6 +29,10 @@ const Modifiers kShift{.shift = true};
 const Modifiers kCtrl{.ctrl = true};
 const Modifiers kCtrlShift{.shift = true, .ctrl = true};
 const Modifiers kAlt{.left_alt = true};
+const Modifiers kAltShift{.shift = true, .left_alt = true};
+const Modifiers kCtrlAlt{.ctrl = true, .left_alt = true};
+const Modifiers kBothAlts{.left_alt = true, .right_alt = true};
+const Modifiers kNumAlt{.left_alt = true, .num_lock = true};
 const Modifiers kAltGr{.right_alt = true};
 const Modifiers kCtrlAltGr{.ctrl = true, .right_alt = true};
 const Modifiers kCaps{.caps_lock = true};
@@ -99,10 +103,51 @@ std::vector<Case> Cases() {
         {"Ctrl letter with text",  Typed(U'j', "j", kCtrl),                {Chr(10)}},
         {"Ctrl digit",             Typed(U'1', "1", kCtrl),                {}},
         {"Ctrl umlaut",            Typed(U'\u00E4', "\u00E4", kCtrl),      {}},
-        // Left Alt gives nothing; Alt+Enter switches full screen and never reaches the game.
-        {"Alt letter",             Typed(U'a', "a", kAlt),                 {}},
-        {"Alt digit",              Typed(U'1', "1", kAlt),                 {}},
-        {"Alt arrow",              {Press(K::Up, kAlt)},                   {}},
+        // Left Alt with a letter or digit: NUL and the PC's scan code, by the key's label, and
+        // no text.
+        {"Alt a",                  Typed(U'a', "a", kAlt),                 {Ext(30)}},
+        {"Alt Shift a",            Typed(U'a', "A", kAltShift),            {Ext(30)}},
+        {"Alt q",                  Typed(U'q', "q", kAlt),                 {Ext(16)}},
+        {"Alt m",                  Typed(U'm', "m", kAlt),                 {Ext(50)}},
+        {"Alt z",                  Typed(U'z', "z", kAlt),                 {Ext(44)}},
+        {"Alt 1",                  Typed(U'1', "1", kAlt),                 {Ext(120)}},
+        {"Alt 9",                  Typed(U'9', "9", kAlt),                 {Ext(128)}},
+        {"Alt 0",                  Typed(U'0', "0", kAlt),                 {Ext(129)}},
+        {"Alt Shift 1",            Typed(U'1', "!", kAltShift),            {Ext(120)}},
+        {"Alt repeated",           {HostKeyPress{K::Character, U'w', kAlt, true}}, {Ext(17)}},
+        {"Alt umlaut",             Typed(U'\u00E4', "\u00E4", kAlt),       {}},
+        {"Alt space",              Typed(U' ', " ", kAlt),                 {}},
+        {"Alt minus",              Typed(U'-', "-", kAlt),                 {}},
+        {"Ctrl Alt letter",        Typed(U'a', "a", kCtrlAlt),             {}},
+        // Left Alt with the cursor block, the keypad's without Num Lock and the function keys:
+        // the Alt column; Ctrl goes first.
+        {"Alt Up",                 {Press(K::Up, kAlt)},                   {Ext(152)}},
+        {"Alt Down",               {Press(K::Down, kAlt)},                 {Ext(160)}},
+        {"Alt Left",               {Press(K::Left, kAlt)},                 {Ext(155)}},
+        {"Alt Right",              {Press(K::Right, kAlt)},                {Ext(157)}},
+        {"Alt Home",               {Press(K::Home, kAlt)},                 {Ext(151)}},
+        {"Alt End",                {Press(K::End, kAlt)},                  {Ext(159)}},
+        {"Alt Page Up",            {Press(K::PageUp, kAlt)},               {Ext(153)}},
+        {"Alt Page Down",          {Press(K::PageDown, kAlt)},             {Ext(161)}},
+        {"Alt Insert",             {Press(K::Insert, kAlt)},               {Ext(162)}},
+        {"Alt Delete",             {Press(K::Delete, kAlt)},               {Ext(163)}},
+        {"Alt F1",                 {Press(K::F1, kAlt)},                   {Ext(104)}},
+        {"Alt F10",                {Press(K::F10, kAlt)},                  {Ext(113)}},
+        {"Alt F12",                {Press(K::F12, kAlt)},                  {Ext(140)}},
+        {"Alt Shift Up",           {Press(K::Up, kAltShift)},              {Ext(152)}},
+        {"Ctrl Alt Left",          {Press(K::Left, kCtrlAlt)},             {Ext(115)}},
+        {"Alt keypad 8",           {Press(K::Keypad8, kAlt)},              {Ext(152)}},
+        {"Alt Num Lock keypad 8",  {Press(K::Keypad8, kNumAlt), Text{"8", kNumAlt}}, {}},
+        {"Alt Esc",                {Press(K::Escape, kAlt)},               {}},
+        {"Alt Tab",                {Press(K::Tab, kAlt)},                  {}},
+        {"Alt Backspace",          {Press(K::Backspace, kAlt)},            {}},
+        // The right Alt is AltGr: its characters stay characters, never Alt codes, and with the
+        // left Alt held too it still types.
+        {"AltGr a types its letter", Typed(U'a', "\u00E6", kAltGr),        {Chr(145)}},
+        {"AltGr 2 is superscript two", Typed(U'2', "\u00B2", kAltGr),      {Chr(253)}},
+        {"AltGr with left Alt types", Typed(U'q', "@", kBothAlts),         {"@"}},
+        {"AltGr with left Alt arrow", {Press(K::Up, kBothAlts)},           {}},
+        // Alt+Enter switches full screen and never reaches the game.
         {"Alt Enter",              {Press(K::Enter, kAlt)},                {}, 1},
         {"Alt keypad Enter",       {Press(K::KeypadEnter, kAlt)},          {}, 1},
         {"right Alt Enter",        {Press(K::Enter, kAltGr)},              {}, 1},
@@ -112,7 +157,11 @@ std::vector<Case> Cases() {
         {"Enter",                  {Press(K::Enter)},                      {Chr(13)}},
         {"Shift Enter",            {Press(K::Enter, kShift)},              {Chr(13)}},
         {"Ctrl Enter",             {Press(K::Enter, kCtrl)},               {Chr(10)}},
+        // The keypad's Enter is Enter (player 2 shoots with it), with Num Lock or without.
         {"keypad Enter",           {Press(K::KeypadEnter, kNum)},          {Chr(13)}},
+        {"keypad Enter without Num Lock", {Press(K::KeypadEnter)},         {Chr(13)}},
+        {"Shift keypad Enter",     {Press(K::KeypadEnter, kShift)},        {Chr(13)}},
+        {"Ctrl keypad Enter",      {Press(K::KeypadEnter, kCtrl)},         {Chr(10)}},
         {"Esc",                    {Press(K::Escape)},                     {Chr(27)}},
         {"Backspace",              {Press(K::Backspace)},                  {Chr(8)}},
         {"Ctrl Backspace",         {Press(K::Backspace, kCtrl)},           {Chr(127)}},

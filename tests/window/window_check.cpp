@@ -2,6 +2,7 @@
 // show the game's screen after the given keys, as the scripted platform plays them?
 //
 //   window_check SHOT.ppm [KEY...]
+//   window_check SHOT.ppm --end KEY...   the screen the game ends on after the keys
 //
 // The expected picture is painted and scaled by the window's own code for the shot's size, in
 // every blink phase; the shot matches when it equals one of them, within a small tolerance for
@@ -10,10 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/run_program.h"
+#include "console/console.h"
 #include "key_script.h"
+#include "platform/scripted/scripted_platform.h"
 #include "platform/window/window_picture.h"
 #include "screenshot.h"
 
@@ -73,6 +78,25 @@ int Mismatches(const Picture& shot, const Picture& expected, const PixelRect& ta
     return count;
 }
 
+// The screen the game leaves when it ends after the keys, or nothing and a reason.
+std::optional<Screen> ScreenAtEnd(const std::vector<KeyValue>& keys, std::string& error) {
+    ScriptedPlatform platform;
+    for (const KeyValue& key : keys)
+        platform.KeyWhenIdle(key);
+    try {
+        Console con(platform);
+        const ProgramOutcome outcome = RunProgram(con);
+        if (!outcome.error.empty()) {
+            error = "the game stopped: " + outcome.error;
+            return std::nullopt;
+        }
+        return con.screen();
+    } catch (const ScriptedPlatform::ScriptUsedUp&) {
+        error = "the game did not end after the keys";
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,8 +109,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "window_check: %s is no binary PPM file\n", argv[1]);
         return 2;
     }
+    int first_key = 2;
+    const bool at_end = argc > 2 && std::string(argv[2]) == "--end";
+    if (at_end)
+        ++first_key;
     std::vector<KeyValue> keys;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = first_key; i < argc; ++i) {
         const auto word_keys = KeysOfWord(argv[i]);
         if (!word_keys) {
             std::fprintf(stderr, "window_check: no key for \"%s\"\n", argv[i]);
@@ -95,7 +123,7 @@ int main(int argc, char** argv) {
         keys.insert(keys.end(), word_keys->begin(), word_keys->end());
     }
     std::string error;
-    const auto screen = ScreenAfterKeys(keys, error);
+    const auto screen = at_end ? ScreenAtEnd(keys, error) : ScreenAfterKeys(keys, error);
     if (!screen) {
         std::fprintf(stderr, "window_check: %s\n", error.c_str());
         return 2;

@@ -74,11 +74,13 @@ start_game() {
   xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 }
 
-# The keys as xdotool names them: the names of the screenshot tool's key words, or text.
+# The keys as xdotool names them: the names of the screenshot tool's key words, or text. A word
+# XKEY=WORD sends the X key XKEY for the key word WORD (KP_Enter=Enter: the keypad's Enter).
 send_keys() {
   local word
   for word in "$@"; do
     case $word in
+      *=*) xdotool key --delay 30 "${word%%=*}" ;;
       Enter) xdotool key --delay 30 Return ;;
       Esc) xdotool key --delay 30 Escape ;;
       Space) xdotool key --delay 30 space ;;
@@ -90,6 +92,9 @@ send_keys() {
     esac
   done
 }
+
+# The key word of a word of send_keys, for window_check.
+key_word() { echo "${1#*=}"; }
 
 shows() {
   "$x_window" shot "$window" "$work/shot.ppm" && "$window_check" "$work/shot.ppm" "$@" 2>"$work/check.log"
@@ -135,9 +140,17 @@ expect_screen
 "$x_window" close "$window"
 expect_exit_status_0
 
+echo "a window destroyed by another client ends the game as closing does"
+start_game
+expect_screen
+xdotool windowclose "$window"
+expect_exit_status_0
+
 # A scene of the game: the key words of the way there, sent one word at a time; after each the
 # window must show what the scripted game shows after the same words. Add a scene with one line:
 #   play_scene "name" KEY...
+# The scene ends by closing the window, or as $way_out says: "destroy" has another client
+# destroy it.
 play_scene() {
   local name=$1
   shift
@@ -147,14 +160,72 @@ play_scene() {
   local word
   for word in "$@"; do
     send_keys "$word"
-    keys+=("$word")
+    keys+=("$(key_word "$word")")
     expect_screen "${keys[@]}"
   done
-  "$x_window" close "$window"
+  if [[ ${way_out:-} == destroy ]]; then
+    xdotool windowclose "$window"
+  else
+    "$x_window" close "$window"
+  fi
   expect_exit_status_0
 }
 
 play_scene "the classic pitch: intro, win target, pitch" 1 3 Enter
-play_scene "the duel field: intro, win target, field" 2 5 Enter
+# The keypad's Enter (player 2 shoots with it) ends the entry as Enter does, and player 2 moves
+# with the keypad's arrows (Num Lock is off). Nothing blinks on the duel field, so the window
+# makes no request of its own after the destruction: the game must learn of it from the
+# window's events.
+way_out=destroy play_scene "the duel field: intro, win target, field; the keypad; destroyed" \
+  2 5 KP_Enter=Enter KP_Up=Up KP_Down=Down KP_Up=Up
+
+# The way to an end, each word checked as in play_scene, the last against the screen the game
+# ends on.
+reach_end() {
+  start_game
+  local keys=()
+  local word
+  for word in "$@"; do
+    send_keys "$word"
+    keys+=("$(key_word "$word")")
+    if ((${#keys[@]} < $#)); then
+      expect_screen "${keys[@]}"
+    else
+      expect_screen --end "${keys[@]}"
+    fi
+  done
+}
+
+# The window must still be there a while after the end.
+expect_kept() {
+  sleep 1
+  kill -0 "$game_pid" 2>/dev/null || fail "the window did not keep the last screen"
+  expect_screen --end "$@"
+}
+
+echo "after J the window keeps the goodbye until a key; Alt+Enter still switches full screen"
+reach_end 1 3 Enter Esc J
+expect_kept 1 3 Enter Esc J
+first_size=$(window_size)
+xdotool key alt+Return
+poll test "$(window_size)" != "$first_size" || fail "Alt+Enter did not switch to full screen"
+expect_kept 1 3 Enter Esc J
+xdotool key alt+Return
+poll test "$(window_size)" = "$first_size" || fail "Alt+Enter did not switch back"
+expect_kept 1 3 Enter Esc J
+send_keys x
+expect_exit_status_0
+
+echo "the duel's goodbye, on the text screen, until a click"
+reach_end 2 3 Enter Esc J
+expect_kept 2 3 Enter Esc J
+xdotool mousemove --window "$window" 100 100 click 1
+expect_exit_status_0
+
+echo "the classic victory until the window is closed"
+reach_end 1 1 Enter + Space
+expect_kept 1 1 Enter + Space
+"$x_window" close "$window"
+expect_exit_status_0
 
 echo "passed"

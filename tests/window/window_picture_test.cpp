@@ -365,6 +365,19 @@ TEST(PictureScaler, RescalingAChangeEqualsScalingAfresh) {
     }
 }
 
+// A window made huge and then small again gives the memory of the huge picture back.
+TEST(PictureScaler, ShrinkingGivesTheLargePictureBack) {
+    const Picture picture = PaintScreen(Screen{}, {});
+    PictureScaler scaler;
+    scaler.Reset(picture, LayoutPicture(ScreenMode::Text, 7680, 4320));
+    const std::size_t huge = scaler.scaled().pixels.size();
+    scaler.Reset(picture, LayoutPicture(ScreenMode::Text, 800, 600));
+    const std::size_t small = scaler.scaled().pixels.size();
+    ASSERT_LT(small * 16, huge);
+    EXPECT_LT(scaler.scaled().pixels.capacity(), 2 * small);
+    EXPECT_EQ(scaler.scaled().pixels, ScalePicture(picture, scaler.layout()).pixels);
+}
+
 TEST(ScalePicture, WholeFactorsGiveSharpSquares) {
     Screen screen;
     screen.EnterGraphics();

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "console/alt_keys.h"
 #include "console/cp437.h"
 
 namespace {
@@ -9,40 +10,41 @@ namespace {
 // A key value that the PC gives nothing for.
 constexpr int kNone = -1;
 
-// The scan codes of the keys without a character, plain, with Shift and with Ctrl, as the PC's
-// keyboard handling reports them. Shift leaves the cursor keys as they are.
+// The scan codes of the keys without a character, plain, with Shift, with Ctrl and with Alt, as
+// the PC's keyboard handling reports them. Shift leaves the cursor keys as they are.
 struct ExtendedRow {
     HostKey key;
     int plain;
     int shift;
     int ctrl;
+    int alt;
 };
 
 // clang-format off
 constexpr std::array<ExtendedRow, 22> kExtendedKeys = {{
-    // key               plain  shift  ctrl
-    {HostKey::Home,        71,    71,   119},
-    {HostKey::Up,          72,    72, kNone},
-    {HostKey::PageUp,      73,    73,   132},
-    {HostKey::Left,        75,    75,   115},
-    {HostKey::Right,       77,    77,   116},
-    {HostKey::End,         79,    79,   117},
-    {HostKey::Down,        80,    80, kNone},
-    {HostKey::PageDown,    81,    81,   118},
-    {HostKey::Insert,      82,    82, kNone},
-    {HostKey::Delete,      83,    83, kNone},
-    {HostKey::F1,          59,    84,    94},
-    {HostKey::F2,          60,    85,    95},
-    {HostKey::F3,          61,    86,    96},
-    {HostKey::F4,          62,    87,    97},
-    {HostKey::F5,          63,    88,    98},
-    {HostKey::F6,          64,    89,    99},
-    {HostKey::F7,          65,    90,   100},
-    {HostKey::F8,          66,    91,   101},
-    {HostKey::F9,          67,    92,   102},
-    {HostKey::F10,         68,    93,   103},
-    {HostKey::F11,        133,   135,   137},
-    {HostKey::F12,        134,   136,   138},
+    // key               plain  shift  ctrl   alt
+    {HostKey::Home,        71,    71,   119,   151},
+    {HostKey::Up,          72,    72, kNone,   152},
+    {HostKey::PageUp,      73,    73,   132,   153},
+    {HostKey::Left,        75,    75,   115,   155},
+    {HostKey::Right,       77,    77,   116,   157},
+    {HostKey::End,         79,    79,   117,   159},
+    {HostKey::Down,        80,    80, kNone,   160},
+    {HostKey::PageDown,    81,    81,   118,   161},
+    {HostKey::Insert,      82,    82, kNone,   162},
+    {HostKey::Delete,      83,    83, kNone,   163},
+    {HostKey::F1,          59,    84,    94,   104},
+    {HostKey::F2,          60,    85,    95,   105},
+    {HostKey::F3,          61,    86,    96,   106},
+    {HostKey::F4,          62,    87,    97,   107},
+    {HostKey::F5,          63,    88,    98,   108},
+    {HostKey::F6,          64,    89,    99,   109},
+    {HostKey::F7,          65,    90,   100,   110},
+    {HostKey::F8,          66,    91,   101,   111},
+    {HostKey::F9,          67,    92,   102,   112},
+    {HostKey::F10,         68,    93,   103,   113},
+    {HostKey::F11,        133,   135,   137,   139},
+    {HostKey::F12,        134,   136,   138,   140},
 }};
 
 // The keys that give a control character; Shift+Tab is the PC's back tab, NUL and 15.
@@ -86,6 +88,13 @@ bool AnyAlt(const Modifiers& m) {
     return m.left_alt || m.right_alt;
 }
 
+// The left Alt key is the PC's Alt. The right one is AltGr on many layouts, which types the
+// characters of the keys' third level, so it never makes Alt combinations; held together with
+// the left one it still types.
+bool PcAlt(const Modifiers& m) {
+    return m.left_alt && !m.right_alt;
+}
+
 int Pick(int plain, int shift, int ctrl, const Modifiers& m) {
     if (m.ctrl)
         return ctrl;
@@ -104,6 +113,17 @@ KeyPressOutcome Character(int character) {
     if (character == kNone)
         return {};
     return {CharacterKey(static_cast<unsigned char>(character))};
+}
+
+// Alt with a character key: by the character on the key's label, so it follows the layout as the
+// terminal's Alt+key does; only letters and digits have an Alt code.
+KeyPressOutcome AltCharacter(char32_t label) {
+    if (label >= 0x80)
+        return {};
+    KeyValue key = AltKeyOf(static_cast<unsigned char>(label));
+    if (key.empty())
+        return {};
+    return {std::move(key)};
 }
 
 // A keypad key gives its navigation key when Num Lock and Shift agree (both off, or Shift
@@ -151,6 +171,21 @@ char32_t NextCodePoint(std::string_view& text) {
     return code;
 }
 
+// Left Alt held: NUL and the Alt scan code for letters, digits, the cursor block (the keypad's
+// too) and the function keys; every other key gives nothing. Ctrl goes before Alt, as in the
+// terminal: Ctrl+Alt with a key of the cursor block is Ctrl with it, with a letter nothing.
+KeyPressOutcome AltPress(const HostKeyPress& press) {
+    const bool ctrl = press.modifiers.ctrl;
+    if (press.key == HostKey::Character)
+        return ctrl ? KeyPressOutcome{} : AltCharacter(press.label);
+    const HostKey key = KeypadNavigation(press);
+    for (const ExtendedRow& row : kExtendedKeys) {
+        if (row.key == key)
+            return Extended(ctrl ? row.ctrl : row.alt);
+    }
+    return {};
+}
+
 }  // namespace
 
 KeyPressOutcome TranslateKeyPress(const HostKeyPress& press) {
@@ -158,8 +193,8 @@ KeyPressOutcome TranslateKeyPress(const HostKeyPress& press) {
     const bool enter = press.key == HostKey::Enter || press.key == HostKey::KeypadEnter;
     if (enter && AnyAlt(m))
         return {std::nullopt, !press.repeat};
-    if (m.left_alt)
-        return {};
+    if (PcAlt(m))
+        return AltPress(press);
 
     for (const ControlRow& row : kControlKeys) {
         if (row.key != press.key)
@@ -187,7 +222,7 @@ KeyPressOutcome TranslateKeyPress(const HostKeyPress& press) {
 
 std::vector<KeyValue> TranslateText(std::string_view utf8, const Modifiers& modifiers) {
     // Left Alt and Ctrl (without AltGr) make key combinations, not text.
-    if (modifiers.left_alt || (modifiers.ctrl && !modifiers.right_alt))
+    if (PcAlt(modifiers) || (modifiers.ctrl && !modifiers.right_alt))
         return {};
     std::vector<KeyValue> keys;
     while (!utf8.empty()) {

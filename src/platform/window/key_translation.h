@@ -6,7 +6,10 @@
 // presses give the keys without a printable character: Enter, Esc, Backspace, Tab, Ctrl+letter
 // (by the letter on the key, so it follows the layout too) and NUL + scan code for the cursor
 // block, the keypad's navigation keys without Num Lock and the function keys, with the values of
-// the PC's keyboard handling for Shift and Ctrl. The left Alt key makes neither text nor keys;
+// the PC's keyboard handling for Shift, Ctrl and Alt. The left Alt key is the PC's Alt: with a
+// letter or digit (by the key's label, as the terminal reads Alt+key) it gives NUL and the key's
+// scan code (console/alt_keys.h), with the cursor block and the function keys their Alt codes,
+// and never text. The right Alt is AltGr on many layouts and keeps typing its characters.
 // Alt+Enter belongs to the window (full screen) and never reaches the game.
 #pragma once
 

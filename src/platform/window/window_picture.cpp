@@ -289,7 +289,12 @@ void PictureScaler::Reset(const Picture& picture, const PictureLayout& layout) {
     picture_height_px_ = picture.height_px;
     scaled_.width_px = std::max(0, layout.target.width);
     scaled_.height_px = std::max(0, layout.target.height);
-    scaled_.pixels.assign(static_cast<std::size_t>(scaled_.width_px) * scaled_.height_px, 0);
+    const std::size_t size = static_cast<std::size_t>(scaled_.width_px) * scaled_.height_px;
+    // After a much larger window (full screen on a big display) the memory is given back.
+    if (scaled_.pixels.capacity() > 2 * size)
+        scaled_.pixels = std::vector<Rgb8>(size);
+    else
+        scaled_.pixels.assign(size, 0);
     columns_ = Taps(picture.width_px, layout.prescale_x, scaled_.width_px);
     rows_ = Taps(picture.height_px, layout.prescale_y, scaled_.height_px);
     Scale(picture, {0, 0, scaled_.width_px, scaled_.height_px});

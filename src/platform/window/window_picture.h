@@ -151,7 +151,8 @@ class PictureScaler {
         friend bool operator==(const Tap&, const Tap&) = default;
     };
 
-    // Scales the whole picture afresh for the layout.
+    // Scales the whole picture afresh for the layout. The memory of a much larger scaled picture
+    // (a huge window made small again) is given back.
     void Reset(const Picture& picture, const PictureLayout& layout);
     // Whether the scaled picture is for this layout and this picture's size.
     bool Fits(const Picture& picture, const PictureLayout& layout) const;

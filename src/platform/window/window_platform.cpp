@@ -8,8 +8,12 @@
 
 #include "console/errors.h"
 #include "platform/realtime_clock.h"
+#include "platform/window/beeper.h"
 #include "platform/window/key_translation.h"
+#include "platform/window/last_screen.h"
+#include "platform/window/window_bell.h"
 #include "platform/window/window_picture.h"
+#include "platform/window/x11_window_watch.h"
 
 namespace {
 
@@ -84,6 +88,27 @@ HostKeyPress PressOf(const SDL_KeyboardEvent& event) {
     return press;
 }
 
+// The keys that only change what other keys mean.
+bool IsModifierKey(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+        case SDLK_LALT:
+        case SDLK_RALT:
+        case SDLK_LGUI:
+        case SDLK_RGUI:
+        case SDLK_MODE:
+        case SDLK_CAPSLOCK:
+        case SDLK_NUMLOCKCLEAR:
+        case SDLK_SCROLLLOCK:
+            return true;
+        default:
+            return false;
+    }
+}
+
 SDL_Rect SdlRect(const PixelRect& r) {
     return {r.x, r.y, r.width, r.height};
 }
@@ -115,19 +140,35 @@ struct WindowPlatform::State {
 
     ScreenPainter painter;
     const Screen* screen = nullptr;
+    // The bell: a beep, or the picture in reverse video (flashed) while it flashes.
+    WindowBell bell;
+    std::unique_ptr<Beeper> beeper;
+    Uint32 unheard_event = static_cast<Uint32>(-1);
+    Picture flashed;
+    bool showing_flash = false;
     Instant blink_origin{};
     bool present_needed = true;
     bool closed = false;
     bool x11 = false;  // the window lives on an X server
     std::deque<KeyValue> pending;
     Instant last_pump{};
+    LastScreenWatch last_screen;
+    // Keeping the last screen after the end: a new key or a click lets it go.
+    bool keeping = false;
+    bool let_go = false;
 
     ~State();
     bool Start(std::string& error);
     void HandleEvent(const SDL_Event& event);
+    void HandleKeyPress(const SDL_KeyboardEvent& key);
     void PumpEvents();
+    bool Closed() const { return closed || X11WindowGone(); }
     void EndIfClosed() const;
     void Paint();
+    // Brings the shown picture up to date with the screen, the blink and the bell's flash, and
+    // gives the part of it that changed.
+    PixelRect UpdatePicture();
+    const Picture& Shown() const { return showing_flash ? flashed : painter.picture(); }
     void Upload(PixelRect changed);
     void Present();
     void PresentSurface();
@@ -136,9 +177,12 @@ struct WindowPlatform::State {
                         int height);
     Instant NextWake(Instant deadline) const;
     void ToggleFullScreen();
+    void StartBell();
 };
 
 WindowPlatform::State::~State() {
+    // A sound system that hangs keeps its thread, and then SDL is not shut down under it.
+    const bool sound_ended = !beeper || beeper->Stop();
     // On X11, SDL wakes its event wait by a message to the window sent over a second connection.
     // Destroying the window while such a message is on its way can make the server answer it
     // with an error, which Xlib's default handler turns into the end of the process with status
@@ -154,7 +198,8 @@ WindowPlatform::State::~State() {
         SDL_DestroyRenderer(renderer);
     if (window)
         SDL_DestroyWindow(window);
-    SDL_Quit();
+    if (sound_ended)
+        SDL_Quit();
 }
 
 bool WindowPlatform::State::Start(std::string& error) {
@@ -194,6 +239,8 @@ bool WindowPlatform::State::Start(std::string& error) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
+    WatchX11Window(window);
+    StartBell();
     if (SDL_GetWindowSurface(window)) {
         use_surface = true;
         SDL_StartTextInput();
@@ -213,6 +260,19 @@ bool WindowPlatform::State::Start(std::string& error) {
     return true;
 }
 
+// The beeper learns on its own thread whether sound can be played; a beep it could not play
+// comes back as an event, to be flashed.
+void WindowPlatform::State::StartBell() {
+    unheard_event = SDL_RegisterEvents(1);
+    beeper = std::make_unique<Beeper>([type = unheard_event] {
+        if (type == static_cast<Uint32>(-1))
+            return;
+        SDL_Event event{};
+        event.type = type;
+        SDL_PushEvent(&event);
+    });
+}
+
 void WindowPlatform::State::ToggleFullScreen() {
     const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -220,6 +280,10 @@ void WindowPlatform::State::ToggleFullScreen() {
 }
 
 void WindowPlatform::State::HandleEvent(const SDL_Event& event) {
+    if (event.type == unheard_event) {
+        bell.Unheard(MonotonicNow());
+        return;
+    }
     switch (event.type) {
         case SDL_QUIT:
             closed = true;
@@ -239,6 +303,10 @@ void WindowPlatform::State::HandleEvent(const SDL_Event& event) {
             }
             present_needed = true;
             break;
+        case SDL_SYSWMEVENT:
+            if (IsX11WindowDestroyed(event))
+                closed = true;
+            break;
         case SDL_RENDER_TARGETS_RESET:
             prescaled_stale = true;
             present_needed = true;
@@ -253,22 +321,38 @@ void WindowPlatform::State::HandleEvent(const SDL_Event& event) {
             painter = ScreenPainter{};
             present_needed = true;
             break;
-        case SDL_KEYDOWN: {
-            const KeyPressOutcome outcome = TranslateKeyPress(PressOf(event.key));
-            if (outcome.toggle_full_screen)
-                ToggleFullScreen();
-            if (outcome.key)
-                pending.push_back(*outcome.key);
+        case SDL_KEYDOWN:
+            HandleKeyPress(event.key);
             break;
-        }
         case SDL_TEXTINPUT:
+            if (keeping)
+                break;
             for (KeyValue& key : TranslateText(event.text.text, ModifiersOf(SDL_GetModState()))) {
                 pending.push_back(std::move(key));
             }
             break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (keeping)
+                let_go = true;
+            break;
         default:
             break;
     }
+}
+
+void WindowPlatform::State::HandleKeyPress(const SDL_KeyboardEvent& key) {
+    const KeyPressOutcome outcome = TranslateKeyPress(PressOf(key));
+    if (outcome.toggle_full_screen)
+        ToggleFullScreen();
+    if (keeping) {
+        // Any key lets the last screen go, but not a modifier alone (the Alt of Alt+Enter) nor
+        // the repeat of a key held since the game.
+        if (!outcome.toggle_full_screen && !key.repeat && !IsModifierKey(key.keysym.sym))
+            let_go = true;
+        return;
+    }
+    if (outcome.key)
+        pending.push_back(*outcome.key);
 }
 
 void WindowPlatform::State::PumpEvents() {
@@ -278,7 +362,7 @@ void WindowPlatform::State::PumpEvents() {
 }
 
 void WindowPlatform::State::EndIfClosed() const {
-    if (closed)
+    if (Closed())
         throw ProgramEnd{};
 }
 
@@ -298,7 +382,7 @@ void WindowPlatform::State::PrepareTexture(SDL_Texture*& texture, int access, SD
 }
 
 void WindowPlatform::State::Upload(PixelRect changed) {
-    const Picture& shown = painter.picture();
+    const Picture& shown = Shown();
     const PixelRect whole{0, 0, shown.width_px, shown.height_px};
     if (!picture || picture_width != shown.width_px || picture_height != shown.height_px) {
         picture_width = shown.width_px;
@@ -369,7 +453,7 @@ void WindowPlatform::State::PresentSurface() {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface || !screen)
         return;
-    const Picture& shown = painter.picture();
+    const Picture& shown = Shown();
     // The surface has the window's size in pixels, so high-DPI displays get their full size.
     const PictureLayout layout = LayoutPicture(screen->mode(), surface->w, surface->h);
     const bool lock = SDL_MUSTLOCK(surface);
@@ -404,10 +488,26 @@ void WindowPlatform::State::PresentSurface() {
     present_needed = false;
 }
 
+PixelRect WindowPlatform::State::UpdatePicture() {
+    const Instant now = MonotonicNow();
+    PixelRect changed = painter.Update(*screen, BlinkStateAt(now - blink_origin));
+    // The flash turns the whole picture; what changes while it lasts is shown turned too.
+    const bool flash = bell.Flashing(now);
+    if (flash != showing_flash) {
+        showing_flash = flash;
+        changed = {0, 0, painter.picture().width_px, painter.picture().height_px};
+    }
+    if (showing_flash && !changed.empty()) {
+        flashed = painter.picture();
+        InvertPicture(flashed);
+    }
+    return changed;
+}
+
 void WindowPlatform::State::Paint() {
-    if (!screen || closed)
+    if (!screen || Closed())
         return;
-    const PixelRect changed = painter.Update(*screen, BlinkStateAt(MonotonicNow() - blink_origin));
+    const PixelRect changed = UpdatePicture();
     if (use_surface) {
         if (!changed.empty()) {
             picture_changed = Union(picture_changed, changed);
@@ -424,6 +524,8 @@ void WindowPlatform::State::Paint() {
 }
 
 Instant WindowPlatform::State::NextWake(Instant deadline) const {
+    if (showing_flash)
+        deadline = std::min(deadline, bell.flash_end());
     Instant phase{};
     if (painter.shows_blinking_characters())
         phase = kCharacterBlinkPhase;
@@ -501,6 +603,8 @@ void WindowPlatform::CollectKeys(KeyQueue& queue) {
     if (MonotonicNow() - s.last_pump >= kPumpInterval)
         s.PumpEvents();
     s.EndIfClosed();
+    if (!s.pending.empty() && s.screen)
+        s.last_screen.KeysHandedOver(*s.screen);
     while (!s.pending.empty()) {
         queue.Push(std::move(s.pending.front()));
         s.pending.pop_front();
@@ -510,4 +614,31 @@ void WindowPlatform::CollectKeys(KeyQueue& queue) {
 void WindowPlatform::Show(const Screen& screen) {
     state_->screen = &screen;
     state_->Paint();
+}
+
+void WindowPlatform::KeepLastScreen() {
+    State& s = *state_;
+    if (s.Closed() || !s.screen || !s.last_screen.SomethingToRead(*s.screen))
+        return;
+    // Keys typed before the end were meant for the game; only a new one lets the screen go.
+    s.PumpEvents();
+    s.pending.clear();
+    s.keeping = true;
+    while (!s.Closed() && !s.let_go) {
+        s.Paint();
+        // Nothing to do but the blink and the window's own events: a long sleep otherwise.
+        const Instant now = MonotonicNow();
+        const Instant wait = s.NextWake(now + std::chrono::seconds(60)) - now;
+        const auto wait_ms = (wait + milliseconds(1) - Instant{1}) / milliseconds(1);
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms)))
+            s.HandleEvent(event);
+    }
+}
+
+void WindowPlatform::Bell() {
+    State& s = *state_;
+    const AudioState audio = s.beeper ? s.beeper->audio() : AudioState::Missing;
+    if (s.bell.Ring(MonotonicNow(), audio) == BellSignal::Beep)
+        s.beeper->Beep();
 }

@@ -1,13 +1,15 @@
 // The game in an SDL2 window that looks like the PC's monitor: the picture of window_picture.h,
 // scaled sharply to the window at 4:3, keys by key_translation.h, Alt+Enter for full screen.
-// Closing the window ends the program as EndProgram does, with exit status 0.
+// Closing the window ends the program as EndProgram does, with exit status 0, and so does the
+// window's destruction by another client. When the game ends with something to read, the window
+// keeps its last screen until a key, a click or closing, as a terminal keeps it.
 //
 // Showing never waits for the display's refresh: a changed screen is painted and sent at once,
 // and an unchanged one costs a comparison of change counts. On X11 the window's own pixels are
 // written, scaled on the processor, and only the part a change reaches is sent; elsewhere the
 // renderer scales on the graphics card and presents the whole window. While the game
-// waits, the window sleeps in SDL's event wait and wakes only for events, for its deadline, and
-// for the blink when something on the screen blinks.
+// waits, the window sleeps in SDL's event wait and wakes only for events, for its deadline, for
+// the blink when something on the screen blinks, and for the end of a flash of the bell.
 #pragma once
 
 #include <memory>
@@ -30,8 +32,13 @@ class WindowPlatform final : public Platform {
     void WaitForInput(Instant deadline) override;
     void CollectKeys(KeyQueue& queue) override;
     void Show(const Screen& screen) override;
-    // Nothing is heard; the bell is silent.
-    void Bell() override {}
+    // A short beep where there is sound, a flash of the picture otherwise (window_bell.h).
+    // Returns at once.
+    void Bell() override;
+
+    // After the game has ended: keeps showing its last screen, if it has something to read
+    // (last_screen.h), until a key, a click or closing; returns at once otherwise.
+    void KeepLastScreen();
 
   private:
     WindowPlatform();

@@ -1,0 +1,109 @@
+// Which ends of the game leave something to read, with the whole game played on the scripted
+// platform and the watch told of every key hand-over, as the window tells it.
+#include "platform/window/last_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/run_program.h"
+#include "console/console.h"
+#include "platform/scripted/scripted_platform.h"
+#include "support/support.h"
+
+namespace {
+
+// The scripted platform with the window's way of watching the keys it hands over.
+class WatchedPlatform final : public Platform {
+  public:
+    ScriptedPlatform script;
+    LastScreenWatch watch;
+
+    Instant Now() override { return script.Now(); }
+    double LocalTimeOfDaySeconds() override { return script.LocalTimeOfDaySeconds(); }
+    void SleepUntil(Instant deadline) override { script.SleepUntil(deadline); }
+    void WaitForInput(Instant deadline) override { script.WaitForInput(deadline); }
+    void CollectKeys(KeyQueue& queue) override {
+        const std::size_t before = queue.Size();
+        script.CollectKeys(queue);
+        if (queue.Size() > before && screen_)
+            watch.KeysHandedOver(*screen_);
+    }
+    void Show(const Screen& screen) override {
+        screen_ = &screen;
+        script.Show(screen);
+    }
+    void Bell() override { script.Bell(); }
+
+  private:
+    const Screen* screen_ = nullptr;
+};
+
+struct EndCase {
+    const char* name;
+    std::vector<KeyValue> keys;
+    bool something_to_read;
+    std::string first_row;  // what row 1 of the last screen shows
+};
+
+const KeyValue kEnter = "\r";
+const KeyValue kEsc = "\x1b";
+const KeyValue kCtrlC = "\x03";
+
+TEST(LastScreen, EndsWithSomethingToRead) {
+    const std::string goodbye = std::string(37, ' ') + "DAXO !";
+    const std::string title = std::string(37, ' ') + "DAXO !!!";
+    // clang-format off
+    const std::vector<EndCase> cases = {
+        {"Esc at the menu",               {kEsc},                                 false, title},
+        {"J in the classic quit dialog",  {"1", "3", kEnter, kEsc, "J"},          true,  goodbye},
+        {"j after other keys",            {"1", "3", kEnter, kEsc, "x", "j"},     true,  goodbye},
+        {"J in the duel quit dialog",     {"2", "3", kEnter, kEsc, "J"},          true,  goodbye},
+        {"classic victory",               {"1", "1", kEnter, "+", " "},           true,  title},
+        {"duel victory, on a blank text screen", {"2", "1", kEnter, "W", kEnter}, false, ""},
+        {"classic entry interrupted, and its key", {"1", "12", kCtrlC, "x"},      false, title},
+        {"duel entry interrupted, and its key", {"2", "12", kCtrlC, "x"},         false, ""},
+    };
+    // clang-format on
+    for (const EndCase& c : cases) {
+        WatchedPlatform platform;
+        for (const KeyValue& key : c.keys) {
+            if (key.size() > 1 && key[0] != '\0')
+                platform.script.TypeWhenIdle(key);
+            else
+                platform.script.KeyWhenIdle(key);
+        }
+        Console con(platform);
+        const ProgramOutcome outcome = RunProgram(con);
+        ASSERT_EQ(outcome.exit_status, 0) << c.name;
+        ASSERT_EQ(platform.script.entries_left(), 0u) << c.name << ": the game ended early";
+        EXPECT_EQ(RowText(con.screen(), 1), c.first_row) << c.name;
+        EXPECT_EQ(platform.watch.SomethingToRead(con.screen()), c.something_to_read) << c.name;
+    }
+}
+
+// The rule by itself: a change of a cell after the keys counts, a cursor move does not, and a
+// screen of one colour never has anything to read.
+TEST(LastScreen, CellChangesAfterTheKeysCount) {
+    Screen screen;
+    screen.PutGlyph(1, 1, 'A', TextAttribute(7, 0));
+    LastScreenWatch watch;
+    watch.KeysHandedOver(screen);
+    EXPECT_FALSE(watch.SomethingToRead(screen));
+
+    CursorState cursor = screen.cursor();
+    cursor.row = 7;
+    screen.SetCursor(cursor);
+    EXPECT_FALSE(watch.SomethingToRead(screen));
+
+    screen.PutGlyph(2, 1, 'B', TextAttribute(7, 0));
+    EXPECT_TRUE(watch.SomethingToRead(screen));
+
+    screen.Clear(TextAttribute(7, 0));
+    EXPECT_FALSE(watch.SomethingToRead(screen));
+    screen.Clear(TextAttribute(7, 1));  // all blue
+    EXPECT_FALSE(watch.SomethingToRead(screen));
+}
+
+}  // namespace
