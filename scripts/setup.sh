@@ -41,6 +41,10 @@ if ((${#missing[@]})); then
   "${sudo[@]}" "${install[@]}" >&2
 fi
 
+# The test command sets warnings_as_errors=ON before it sources this script; the game's own
+# build does not, so that a warning new to the machine's compiler cannot keep the game from
+# building.
 build_dir=${DAXO_BUILD_DIR:-$root/build}
-cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DDAXO_WERROR="${warnings_as_errors:-OFF}" >/dev/null
 cmake --build "$build_dir" --parallel

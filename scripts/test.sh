@@ -1,47 +1,71 @@
 #!/usr/bin/env bash
 # Sets up and builds the game, then runs every test: the whole suite in build/, the suite again
-# built with AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize/, and each fuzzer
-# for a bounded time in build-fuzz/ (clang, libFuzzer). Every stage runs even when an earlier one
-# failed; the script fails if any of them did.
+# built for release with GCC in build-release/, once more built with AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-sanitize/, and each fuzzer for a bounded time in
+# build-fuzz/ (clang, libFuzzer). Every build treats warnings as errors. Every stage runs even
+# when an earlier one failed; the script fails if any of them did.
 #
-# The sanitized run leaves out the end-to-end tests (label e2e: tmux, Xvfb): they measure the
-# memory of the plain game, which the sanitizers' shadow memory would exceed. DAXO_SANITIZE_E2E=1
-# takes them in.
+# The release and the sanitized runs leave out the end-to-end tests (label e2e: tmux, Xvfb).
+# They take most of the suite's time, waiting on a real terminal or window, and the scenario
+# tests already play the same game code in virtual time; under the sanitizers the game would
+# also exceed the memory bound they check. DAXO_SANITIZE_E2E=1 takes them into the sanitized
+# run.
 set -euo pipefail
+warnings_as_errors=ON
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 jobs=$(nproc)
+release_dir=${DAXO_RELEASE_BUILD_DIR:-$root/build-release}
 sanitize_dir=${DAXO_SANITIZE_BUILD_DIR:-$root/build-sanitize}
 fuzz_dir=${DAXO_FUZZ_BUILD_DIR:-$root/build-fuzz}
 failed=()
 
 stage() { printf '\n== %s\n' "$1" >&2; }
 
+# build DIR TARGET CMAKE-OPTIONS...: configures the build folder DIR and builds TARGET in it.
+build() {
+    local dir=$1 target=$2
+    shift 2
+    cmake -S "$root" -B "$dir" -G Ninja -DDAXO_WERROR=ON "$@" >/dev/null &&
+        cmake --build "$dir" --parallel --target "$target"
+}
+
 stage "Tests ($build_dir)"
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" || failed+=(tests)
+
+stage "Tests of the release build with GCC ($release_dir)"
+if build "$release_dir" all -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++; then
+    ctest --test-dir "$release_dir" --output-on-failure --parallel "$jobs" --label-exclude e2e ||
+        failed+=(release)
+else
+    failed+=(release)
+fi
 
 sanitize_filter=(--label-exclude e2e)
 if [[ ${DAXO_SANITIZE_E2E:-0} == 1 ]]; then
     sanitize_filter=()
 fi
 stage "Tests with AddressSanitizer and UndefinedBehaviorSanitizer ($sanitize_dir)"
-cmake -S "$root" -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DDAXO_SANITIZE=ON >/dev/null
-cmake --build "$sanitize_dir" --parallel
-ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1 \
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$sanitize_dir" --output-on-failure --parallel "$jobs" "${sanitize_filter[@]}" ||
+if build "$sanitize_dir" all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAXO_SANITIZE=ON; then
+    ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --test-dir "$sanitize_dir" --output-on-failure --parallel "$jobs" \
+            "${sanitize_filter[@]}" || failed+=(sanitizers)
+else
     failed+=(sanitizers)
+fi
 
 stage "Fuzzers ($fuzz_dir)"
-cmake -S "$root" -B "$fuzz_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER=clang++ -DDAXO_FUZZ=ON -DDAXO_TESTS=OFF >/dev/null
-cmake --build "$fuzz_dir" --parallel --target daxo_fuzzers
-ctest --test-dir "$fuzz_dir" --output-on-failure --parallel "$jobs" --label-regex fuzz ||
+if build "$fuzz_dir" daxo_fuzzers -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DDAXO_FUZZ=ON -DDAXO_TESTS=OFF; then
+    ctest --test-dir "$fuzz_dir" --output-on-failure --parallel "$jobs" --label-regex fuzz ||
+        failed+=(fuzzers)
+else
     failed+=(fuzzers)
+fi
 
 if ((${#failed[@]})); then
     echo "FAILED: ${failed[*]}" >&2
     exit 1
 fi
-echo "All tests passed: plain, sanitized and fuzzed." >&2
+echo "All tests passed: plain, release, sanitized and fuzzed." >&2

@@ -33,6 +33,7 @@ struct LineSegment {
 std::vector<PixelPoint> LinePixels(PixelPoint from, PixelPoint to);
 
 // The part of the line that lies on a screen of width x height pixels, with each end point that
-// lies off it moved along the line to the edge it crosses and rounded to a whole pixel; nothing
-// when the line misses the screen.
+// lies off it moved along the line to the edge it crosses and rounded to the nearest whole pixel
+// (halves to the even one); nothing when the line misses the screen. Exact for end points
+// anywhere a single-precision real reaches; beyond that is a programming error.
 std::optional<LineSegment> ClipLine(WholePoint from, WholePoint to, int width_px, int height_px);

@@ -59,8 +59,11 @@ Decimal RoundedDigits(float magnitude) {
 
 std::string PlainForm(const Decimal& d) {
     const int count = static_cast<int>(d.digits.size());
-    if (d.exponent < 0)
-        return "." + std::string(-d.exponent - 1, '0') + d.digits;
+    if (d.exponent < 0) {
+        std::string text = ".";
+        text.append(-d.exponent - 1, '0');
+        return text.append(d.digits);
+    }
     if (count <= d.exponent + 1)
         return d.digits + std::string(d.exponent + 1 - count, '0');
     return d.digits.substr(0, d.exponent + 1) + "." + d.digits.substr(d.exponent + 1);
@@ -69,7 +72,7 @@ std::string PlainForm(const Decimal& d) {
 std::string ExponentForm(const Decimal& d) {
     std::string text = d.digits.substr(0, 1);
     if (d.digits.size() > 1)
-        text += "." + d.digits.substr(1);
+        text.append(".").append(d.digits, 1);
     char power[16];
     std::snprintf(power, sizeof power, "E%c%02d", d.exponent < 0 ? '-' : '+', std::abs(d.exponent));
     return text + power;

@@ -103,7 +103,7 @@ TEST(LineEditor, TheLineHoldsAtMost255Characters) {
     EXPECT_EQ(editor.Apply("1"), EditOutcome::Applied);
     editor.Apply(kInsert);
     EXPECT_EQ(editor.Apply("2"), EditOutcome::Refused);
-    EXPECT_EQ(editor.text(), "1" + std::string(254, '7'));
+    EXPECT_EQ(editor.text(), std::string("1").append(254, '7'));
     EXPECT_EQ(editor.position(), 1u);
 }
 

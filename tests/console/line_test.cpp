@@ -3,8 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
+#include <ostream>
 #include <vector>
+
+#include "console/errors.h"
+
+// Readable failures: gtest finds these next to the types.
+static void PrintTo(const PixelPoint& p, std::ostream* out) {
+    *out << "(" << p.x << ", " << p.y << ")";
+}
+
+static void PrintTo(const LineSegment& s, std::ostream* out) {
+    PrintTo(s.from, out);
+    *out << " to ";
+    PrintTo(s.to, out);
+}
 
 namespace {
 
@@ -119,12 +134,53 @@ const ClipCase kClips[] = {
     {"through the corner pixel",
      {638, 480},  {640, 478},  LineSegment{{639, 479}, {639, 479}}},
 };
+
+// End points as far off as single-precision reals go: the cut is exact however far they lie.
+constexpr float kLargest = std::numeric_limits<float>::max();
+const ClipCase kFarClips[] = {
+    {"far off both ways, level",
+     {-1e19f, 100},           {1e19f, 100},         LineSegment{{0, 100}, {639, 100}}},
+    {"far above and below, steep",
+     {300, -3e38f},           {340, 3e38f},         LineSegment{{320, 0}, {320, 479}}},
+    {"from the most negative reals to the largest",
+     {-kLargest, -kLargest},  {kLargest, kLargest}, LineSegment{{0, 0}, {479, 479}}},
+    // At x = 0 the line is exactly at y = 2.5, which goes to the even row; at x = 639 it is
+    // a hair beyond, 2.5 + 3.5e-27, which goes to row 3.
+    {"far off, a half rounded to the even row",
+     {-1e30f, -3},            {1e30f, 8},           LineSegment{{0, 2}, {639, 3}}},
+    {"one end far below, cut at the bottom edge",
+     {-24, 3e21f},            {235, 458},           LineSegment{{235, 479}, {235, 458}}},
+    {"one end far right, cut at the right edge",
+     {2e35f, 2e19f},          {331, 111},           LineSegment{{639, 111}, {331, 111}}},
+    {"coming in over the top edge from far off",
+     {-1e20f, -1e20f},        {600, 470},           LineSegment{{130, 0}, {600, 470}}},
+    {"passing far below the screen",
+     {-6.41e34f, -1.57e37f},  {4097144, 3.43e20f},  std::nullopt},
+    {"wholly above the screen, one end far off",
+     {-3e10f, -3e35f},        {400, -3e7f},         std::nullopt},
+};
 // clang-format on
 
 TEST(ClipLine, CutsAtTheEdgeItCrosses) {
     for (const ClipCase& c : kClips) {
         EXPECT_EQ(ClipLine(c.from, c.to, 640, 480), c.piece) << c.name;
     }
+}
+
+TEST(ClipLine, CutsExactlyWhereverTheEndPointsLie) {
+    for (const ClipCase& c : kFarClips) {
+        EXPECT_EQ(ClipLine(c.from, c.to, 640, 480), c.piece) << c.name;
+        // Given backwards, the same piece comes out with its ends swapped.
+        const auto backwards = ClipLine(c.to, c.from, 640, 480);
+        EXPECT_EQ(backwards,
+                  c.piece ? std::optional(LineSegment{c.piece->to, c.piece->from}) : std::nullopt)
+            << c.name << ", given backwards";
+    }
+}
+
+TEST(ClipLine, EndPointsBeyondSinglePrecisionAreProgrammingErrors) {
+    EXPECT_THROW(ClipLine({0, 0}, {1e39, 0}, 640, 480), ProgramError);
+    EXPECT_THROW(ClipLine({0, -1e39}, {0, 0}, 640, 480), ProgramError);
 }
 
 }  // namespace

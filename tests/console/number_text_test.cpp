@@ -56,7 +56,7 @@ TEST(NumberText, Table) {
 
 TEST(NumberText, EveryWholeNumberOfUpToSevenDigitsIsWrittenOut) {
     for (const int n : {0, 7, 42, 100, 999, 65535, 1000001, 5555555, 9999999}) {
-        EXPECT_EQ(NumberText(static_cast<float>(n)), " " + std::to_string(n));
+        EXPECT_EQ(NumberText(static_cast<float>(n)), std::string(" ").append(std::to_string(n)));
     }
 }
 
