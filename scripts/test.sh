@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up and builds the game, then runs every test: the whole suite in build/, the suite again
-# built with AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize/, and each fuzzer
-# for a bounded time in build-fuzz/ (clang, libFuzzer). Every stage runs even when an earlier one
-# failed; the script fails if any of them did.
+# built with AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize/, each fuzzer
+# for a bounded time in build-fuzz/ (clang, libFuzzer), and the Debian packages of
+# scripts/package.sh in build-package/, unpacked and checked. Every stage runs even when an
+# earlier one failed; the script fails if any of them did.
 #
 # The sanitized run leaves out the end-to-end tests (label e2e: tmux, Xvfb): they measure the
 # memory of the plain game, which the sanitizers' shadow memory would exceed. DAXO_SANITIZE_E2E=1
@@ -40,8 +41,13 @@ cmake --build "$fuzz_dir" --parallel --target daxo_fuzzers
 ctest --test-dir "$fuzz_dir" --output-on-failure --parallel "$jobs" --label-regex fuzz ||
     failed+=(fuzzers)
 
+package_dir=${DAXO_PACKAGE_BUILD_DIR:-$root/build-package}
+stage "Debian packages ($package_dir)"
+{ DAXO_PACKAGE_BUILD_DIR=$package_dir "$root/scripts/package.sh" >/dev/null &&
+    "$root/tests/packaging/package_test.sh" "$package_dir"; } || failed+=(packages)
+
 if ((${#failed[@]})); then
     echo "FAILED: ${failed[*]}" >&2
     exit 1
 fi
-echo "All tests passed: plain, sanitized and fuzzed." >&2
+echo "All tests passed: plain, sanitized, fuzzed and packaged." >&2
