@@ -165,13 +165,15 @@ expect_contains "$(cat "$metainfo")" \
 step "the manual page renders without warnings"
 man_page=$root/usr/share/man/man6/daxo.6.gz
 expect_eq "$(readlink "$root/usr/share/man/man6/daxo-window.6.gz")" daxo.6.gz "daxo-window(6)"
-for locale in C.UTF-8 C; do
+for locale in C C.UTF-8; do
     LC_ALL=$locale MANROFFSEQ='' MANWIDTH=80 man --warnings -l "$man_page" \
         >"$work/man.txt" 2>"$work/man.err" || fail "man -l failed: $(cat "$work/man.err")"
     [[ ! -s $work/man.err ]] || fail "man -l warns in $locale: $(cat "$work/man.err")"
 done
-man_text=$(cat "$work/man.txt")
-for text in "DAXO $version" "EXIT STATUS" "/usr/games/daxo-window" "Wirklich beenden [J|N]"; do
+# Lines that stand alone in the page; the filled text between them is spaced to the margin.
+man_text=$(tr -s ' ' <"$work/man.txt")
+for text in "DAXO $version" "EXIT STATUS" " /usr/games/daxo-window"$'\n' \
+    " Wieviel Tore bis zum Sieg (Keine Eingabe für Unendlich):"$'\n'; do
     expect_contains "$man_text" "$text" "the manual page"
 done
 
