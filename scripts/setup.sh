@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the game needs on a Debian machine, then configures and builds it in build/.
-# Sourced by play.sh and test.sh.
+# Sourced by play.sh, test.sh, bench.sh and package.sh; with DAXO_SETUP_BUILD=0 it only installs.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -15,6 +15,8 @@ packages=(
   tmux                  # end-to-end tests in a real terminal
   xvfb xdotool          # end-to-end tests of the window
   clang libclang-rt-14-dev  # fuzzers and sanitizers
+  dpkg-dev file         # the Debian packages: dpkg-shlibdeps, dpkg-buildflags
+  lintian desktop-file-utils appstream man-db fakeroot  # the packages' test
 )
 
 missing=()
@@ -45,6 +47,8 @@ fi
 # build does not, so that a warning new to the machine's compiler cannot keep the game from
 # building.
 build_dir=${DAXO_BUILD_DIR:-$root/build}
-cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DDAXO_WERROR="${warnings_as_errors:-OFF}" >/dev/null
-cmake --build "$build_dir" --parallel
+if [[ ${DAXO_SETUP_BUILD:-1} != 0 ]]; then
+  cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DDAXO_WERROR="${warnings_as_errors:-OFF}" >/dev/null
+  cmake --build "$build_dir" --parallel
+fi

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets up and builds the game, then runs every test: the whole suite in build/, the suite again
 # built for release with GCC in build-release/, once more built with AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-sanitize/, and each fuzzer for a bounded time in
-# build-fuzz/ (clang, libFuzzer). Every build treats warnings as errors. Every stage runs even
-# when an earlier one failed; the script fails if any of them did.
+# UndefinedBehaviorSanitizer in build-sanitize/, each fuzzer for a bounded time in build-fuzz/
+# (clang, libFuzzer), and the Debian packages of scripts/package.sh in build-package/, unpacked
+# and checked. Every build of the tests treats warnings as errors. Every stage runs even when an
+# earlier one failed; the script fails if any of them did.
 #
 # The release and the sanitized runs leave out the end-to-end tests (label e2e: tmux, Xvfb).
 # They take most of the suite's time, waiting on a real terminal or window, and the scenario
@@ -64,8 +65,13 @@ else
     failed+=(fuzzers)
 fi
 
+package_dir=${DAXO_PACKAGE_BUILD_DIR:-$root/build-package}
+stage "Debian packages ($package_dir)"
+{ DAXO_PACKAGE_BUILD_DIR=$package_dir "$root/scripts/package.sh" >/dev/null &&
+    "$root/tests/packaging/package_test.sh" "$package_dir"; } || failed+=(packages)
+
 if ((${#failed[@]})); then
     echo "FAILED: ${failed[*]}" >&2
     exit 1
 fi
-echo "All tests passed: plain, release, sanitized and fuzzed." >&2
+echo "All tests passed: plain, release, sanitized, fuzzed and packaged." >&2

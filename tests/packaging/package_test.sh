@@ -1,0 +1,213 @@
+#!/usr/bin/env bash
+# The Debian packages that scripts/package.sh made, unpacked into scratch roots and looked at:
+# their names, fields and files; the installed executables run (the terminal game in tmux, the
+# window under Xvfb); the desktop entry, the AppStream data and the manual page validate; lintian
+# finds no error; dpkg installs and removes them in a scratch root without a file left over; and
+# `cmake --install` with another prefix and DESTDIR writes that prefix's paths.
+#
+#   package_test.sh BUILD_PACKAGE_DIR
+#
+# Exit status 0 passed, 1 failed.
+set -uo pipefail
+export LC_ALL=C.UTF-8
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/tmux_helper.sh"
+
+build_dir=$(cd "$1" && pwd)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")
+arch=$(dpkg --print-architecture)
+game_deb=$build_dir/daxo_${version}_${arch}.deb
+window_deb=$build_dir/daxo-window_${version}_${arch}.deb
+timeout_s=60
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/daxo-package.XXXXXX")
+xvfb_pid=
+cleanup() {
+    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+    tmux_stop
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+step() { printf -- '-- %s\n' "$*"; }
+
+expect_eq() {
+    [[ $1 == "$2" ]] || fail "$3: expected '$2', got '$1'"
+}
+
+expect_contains() {
+    [[ $1 == *"$2"* ]] || fail "$3: '$2' not in '$1'"
+}
+
+# Polls a command until it succeeds; false after the timeout.
+poll() {
+    local deadline=$((SECONDS + timeout_s))
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.2
+    done
+}
+
+# Every file and link of the packages, under the prefix /usr. Directories are left out.
+expected_game_files="\
+/usr/games/daxo
+/usr/share/doc/daxo/changelog.gz
+/usr/share/doc/daxo/copyright
+/usr/share/man/man6/daxo.6.gz"
+expected_window_files="\
+/usr/games/daxo-window
+/usr/share/applications/daxo-window.desktop
+/usr/share/doc/daxo-window/changelog.gz
+/usr/share/doc/daxo-window/copyright
+/usr/share/icons/hicolor/128x128/apps/daxo.png
+/usr/share/icons/hicolor/16x16/apps/daxo.png
+/usr/share/icons/hicolor/256x256/apps/daxo.png
+/usr/share/icons/hicolor/32x32/apps/daxo.png
+/usr/share/icons/hicolor/48x48/apps/daxo.png
+/usr/share/icons/hicolor/64x64/apps/daxo.png
+/usr/share/icons/hicolor/scalable/apps/daxo.svg
+/usr/share/man/man6/daxo-window.6.gz
+/usr/share/metainfo/org.example.daxo.metainfo.xml"
+
+# The files and links under a folder, as absolute paths below it, sorted.
+files_under() {
+    (cd "$1" && find . ! -type d | sed 's/^\.//' | sort)
+}
+
+step "the packages and their fields"
+[[ -n $version ]] || fail "no project version in $build_dir/CMakeCache.txt"
+for deb in "$game_deb" "$window_deb"; do
+    [[ -f $deb ]] || fail "missing package $deb (there: $(ls "$build_dir"/*.deb 2>&1))"
+    expect_eq "$(dpkg-deb -f "$deb" Version)" "$version" "version of $deb"
+    expect_eq "$(dpkg-deb -f "$deb" Section)" games "section of $deb"
+done
+game_depends=$(dpkg-deb -f "$game_deb" Depends)
+window_depends=$(dpkg-deb -f "$window_deb" Depends)
+expect_contains "$game_depends" "libc6 (>=" "daxo's dependencies"
+expect_contains "$game_depends" "libstdc++6 (>=" "daxo's dependencies"
+[[ $game_depends != *sdl* ]] || fail "daxo depends on SDL: $game_depends"
+expect_contains "$window_depends" "daxo (= $version)" "daxo-window's dependencies"
+expect_contains "$window_depends" "libsdl2-2.0-0 (>=" "daxo-window's dependencies"
+
+step "the files of the packages"
+dpkg-deb -x "$game_deb" "$work/root"
+expect_eq "$(files_under "$work/root")" "$expected_game_files" "the files of daxo"
+dpkg-deb -x "$window_deb" "$work/root"
+expect_eq "$(files_under "$work/root")" \
+    "$(sort <<<"$expected_game_files"$'\n'"$expected_window_files")" "the files of both"
+root=$work/root
+for size in 16 32 48 64 128 256; do
+    expect_contains "$(file -b "$root/usr/share/icons/hicolor/${size}x$size/apps/daxo.png")" \
+        "PNG image data, $size x $size," "the icon of ${size}x$size"
+done
+expect_contains "$(file -b "$root/usr/share/icons/hicolor/scalable/apps/daxo.svg")" "SVG" \
+    "the scalable icon"
+
+step "the terminal game in tmux: the menu, Esc, status 0"
+tmux_start 80 25 "$root/usr/games/daxo"
+trap cleanup EXIT  # in place of the helper's own, which only stops tmux
+tmux_wait_for "[1] Spieler gegen Torwart (Klassisch)"
+expect_eq "$(tmux_row 1)" "$(printf '%37s' '')DAXO !!!" "the title row"
+tmux_send Escape
+tmux_wait_exit
+expect_eq "$TMUX_STATUS" 0 "the exit status of daxo"
+tmux_stop
+
+step "the window without a display: status 1 and one line on stderr"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$root/usr/games/daxo-window" \
+    >/dev/null 2>"$work/window.err" || status=$?
+expect_eq "$status" 1 "the exit status of daxo-window without a display"
+expect_eq "$(wc -l <"$work/window.err")" 1 "lines on stderr"
+
+step "the window under Xvfb: a window, Esc, status 0"
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup.sh installs it)"
+done
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+poll test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=:$(head -1 "$work/display")
+"$root/usr/games/daxo-window" >"$work/window.log" 2>&1 &
+window_pid=$!
+window=
+find_window() {
+    window=$(xdotool search --pid "$window_pid" --name '^DAXO$' 2>/dev/null | head -1)
+    [[ -n $window ]]
+}
+poll find_window || fail "no window appeared: $(cat "$work/window.log")"
+# The menu reads its keys once it is drawn; Esc until it ends, in case the first came early.
+window_ended() { ! kill -0 "$window_pid" 2>/dev/null; }
+send_escape() {
+    xdotool windowfocus "$window" key Escape 2>/dev/null
+    window_ended
+}
+poll send_escape || fail "daxo-window did not end on Esc"
+status=0
+wait "$window_pid" || status=$?
+expect_eq "$status" 0 "the exit status of daxo-window: $(cat "$work/window.log")"
+kill "$xvfb_pid" 2>/dev/null
+xvfb_pid=
+
+step "the desktop entry"
+desktop=$root/usr/share/applications/daxo-window.desktop
+desktop-file-validate "$desktop" || fail "desktop-file-validate failed"
+expect_eq "$(sed -n 's/^Exec=//p' "$desktop")" /usr/games/daxo-window "the command"
+expect_eq "$(sed -n 's/^Icon=//p' "$desktop")" daxo "the icon"
+expect_contains "$(sed -n 's/^Categories=//p' "$desktop")" "Game;" "the categories"
+
+step "the AppStream data"
+metainfo=$root/usr/share/metainfo/org.example.daxo.metainfo.xml
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate failed"
+expect_contains "$(cat "$metainfo")" "<release version=\"$version\"" "the version"
+expect_contains "$(cat "$metainfo")" \
+    '<launchable type="desktop-id">daxo-window.desktop</launchable>' "the desktop entry"
+
+step "the manual page renders without warnings"
+man_page=$root/usr/share/man/man6/daxo.6.gz
+expect_eq "$(readlink "$root/usr/share/man/man6/daxo-window.6.gz")" daxo.6.gz "daxo-window(6)"
+for locale in C C.UTF-8; do
+    LC_ALL=$locale MANROFFSEQ='' MANWIDTH=80 man --warnings -l "$man_page" \
+        >"$work/man.txt" 2>"$work/man.err" || fail "man -l failed: $(cat "$work/man.err")"
+    [[ ! -s $work/man.err ]] || fail "man -l warns in $locale: $(cat "$work/man.err")"
+done
+# Lines that stand alone in the page; the filled text between them is spaced to the margin.
+man_text=$(tr -s ' ' <"$work/man.txt")
+for text in "DAXO $version" "EXIT STATUS" " /usr/games/daxo-window"$'\n' \
+    " Wieviel Tore bis zum Sieg (Keine Eingabe für Unendlich):"$'\n'; do
+    expect_contains "$man_text" "$text" "the manual page"
+done
+
+step "lintian"
+lintian --fail-on error "$game_deb" "$window_deb" 2>&1 |
+    grep -v '^running with root privileges' | tee "$work/lintian.txt"
+((PIPESTATUS[0] == 0)) || fail "lintian found errors"
+
+step "dpkg installs the packages into a scratch root and removes every file"
+dpkg_root=$work/dpkg-root
+mkdir -p "$dpkg_root/var/lib/dpkg/info" "$dpkg_root/var/lib/dpkg/updates"
+touch "$dpkg_root/var/lib/dpkg/status" "$dpkg_root/var/lib/dpkg/available"
+as_root=()
+[[ $(id -u) -eq 0 ]] || as_root=(fakeroot)
+scratch_dpkg() { "${as_root[@]}" dpkg --root="$dpkg_root" --log=/dev/null "$@"; }
+# The libraries that the packages depend on are the host's, not the scratch root's.
+scratch_dpkg --force-depends --install "$game_deb" "$window_deb" >"$work/dpkg.log" 2>&1 ||
+    fail "dpkg --install: $(cat "$work/dpkg.log")"
+[[ -x $dpkg_root/usr/games/daxo && -x $dpkg_root/usr/games/daxo-window ]] ||
+    fail "dpkg did not install the executables"
+scratch_dpkg --remove daxo-window daxo >"$work/dpkg.log" 2>&1 ||
+    fail "dpkg --remove: $(cat "$work/dpkg.log")"
+left=$(cd "$dpkg_root" && find . -mindepth 1 ! -path './var/lib/dpkg*' ! -path ./var ! -path ./var/lib)
+expect_eq "$left" "" "what the removal left"
+
+step "cmake --install with another prefix and DESTDIR"
+DESTDIR=$work/destdir cmake --install "$build_dir" --prefix /opt/daxo >"$work/install.log" ||
+    fail "cmake --install: $(cat "$work/install.log")"
+expect_eq "$(files_under "$work/destdir")" \
+    "$(sed 's|^/usr/|/opt/daxo/|' <<<"$expected_game_files"$'\n'"$expected_window_files" | sort)" \
+    "the files under /opt/daxo"
+expect_eq "$(sed -n 's/^Exec=//p' "$work/destdir/opt/daxo/share/applications/daxo-window.desktop")" \
+    /opt/daxo/games/daxo-window "the command of the desktop entry"
+expect_contains "$(zcat "$work/destdir/opt/daxo/share/man/man6/daxo.6.gz")" \
+    "/opt/daxo/games/daxo" "the manual page's files"
+
+echo "passed"
