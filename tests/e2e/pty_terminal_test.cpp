@@ -100,8 +100,10 @@ class ScreenText {
             row_ = std::clamp(row, 1, rows_);
             column_ = std::clamp(column, 1, columns_);
         } else if (final_byte == 'J') {
-            for (auto& row : cells_)
-                std::fill(row.begin(), row.end(), " ");
+            for (auto& row : cells_) {
+                for (std::string& cell : row)
+                    cell = ' ';
+            }
         }
     }
 
