@@ -15,7 +15,11 @@ packages=(
   tmux                  # end-to-end tests in a real terminal
   xvfb xdotool          # end-to-end tests of the window
   clang libclang-rt-14-dev  # fuzzers and sanitizers
+  emscripten            # the web build (scripts/web.sh)
+  chromium              # the page's end-to-end test, in a real browser
 )
+# Node.js runs the page's server and its test; Debian's own where the machine has none.
+command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up and builds the game, then runs every test: the whole suite in build/, the suite again
 # built with AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize/, and each fuzzer
-# for a bounded time in build-fuzz/ (clang, libFuzzer). Every stage runs even when an earlier one
-# failed; the script fails if any of them did.
+# for a bounded time in build-fuzz/ (clang, libFuzzer), and the web build in build-web/ in a real
+# browser (tests/web). Every stage runs even when an earlier one failed; the script fails if any
+# of them did.
 #
 # The sanitized run leaves out the end-to-end tests (label e2e: tmux, Xvfb): they measure the
 # memory of the plain game, which the sanitizers' shadow memory would exceed. DAXO_SANITIZE_E2E=1
@@ -39,6 +40,20 @@ cmake -S "$root" -B "$fuzz_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$fuzz_dir" --parallel --target daxo_fuzzers
 ctest --test-dir "$fuzz_dir" --output-on-failure --parallel "$jobs" --label-regex fuzz ||
     failed+=(fuzzers)
+
+stage "The page in a browser (build-web, Chromium)"
+if command -v emcc >/dev/null && command -v npm >/dev/null; then
+    # A subshell of its own: its set-up stays here, and a failed step ends the stage.
+    (
+        source "$root/scripts/web_build.sh" &&
+            cd "$root/tests/web" &&
+            npm ci --no-audit --no-fund --loglevel=error &&
+            DAXO_WEB_DIR=$web_dir DAXO_SCREENSHOT=$build_dir/daxo-screenshot \
+                node --test page_e2e.test.mjs
+    ) || failed+=(web)
+else
+    echo "emscripten or npm is not installed: the page is not built or tested" >&2
+fi
 
 if ((${#failed[@]})); then
     echo "FAILED: ${failed[*]}" >&2

@@ -106,6 +106,20 @@ mergeInto(LibraryManager.library, {
     },
   },
 
+  // The page's key presses, handed to daxo_key_down with their names on the stack. (ccall
+  // cannot be used while the game waits: it takes the set-aside stack for a wait of its own.)
+  $DaxoKeys: {
+    keyDown: function(code, key, flags) {
+      var stack = stackSave();
+      try {
+        return _daxo_key_down(allocateUTF8OnStack(code), allocateUTF8OnStack(key), flags);
+      } finally {
+        stackRestore(stack);
+      }
+    },
+  },
+  $DaxoKeys__postset: 'Module["daxoKeyDown"] = DaxoKeys.keyDown;',
+
   daxo_now_ms: function() {
     return performance.now();
   },
@@ -123,7 +137,7 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  daxo_key_arrived__deps: ['$DaxoWait'],
+  daxo_key_arrived__deps: ['$DaxoWait', '$DaxoKeys'],
   daxo_key_arrived: function() {
     DaxoWait.onKey();
   },

@@ -92,9 +92,7 @@
   window.addEventListener('keydown', function(event) {
     if (!playing)
       return;
-    var answer =
-        program.ccall('daxo_key_down', 'number', ['string', 'string', 'number'],
-                   [event.code, event.key, flagsOf(event)]);
+    var answer = program.daxoKeyDown(event.code, event.key, flagsOf(event));
     if (answer & 1) {
       event.preventDefault();
       swallowed.add(event.code);
