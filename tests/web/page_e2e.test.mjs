@@ -205,9 +205,12 @@ before(async () => {
 });
 
 after(async () => {
-  await browser?.close();
-  await server?.stop();
-  rmSync(work, { recursive: true, force: true });
+  try {
+    await browser?.close();
+  } finally {
+    await server?.stop();
+    rmSync(work, { recursive: true, force: true });
+  }
 });
 
 test('the page is the game', async (t) => {
