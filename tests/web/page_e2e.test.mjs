@@ -309,6 +309,18 @@ test('the page is the game', async (t) => {
     assert.equal(await page.isVisible('#restart'), true);
   });
 
+  await t.test('Ctrl+C in the number entry stops the program after a key', async () => {
+    await page.click('#restart');
+    await expectScreen(page, 'text', []);
+    await page.keyboard.press('1');
+    await expectScreen(page, 'text', ['1'], { cursor: true });
+    await page.keyboard.press('Control+c');
+    await expectScreen(page, 'text', ['1', '\x03'], { cursor: true });
+    assert.equal(await page.isHidden('#restart'), true);
+    await page.keyboard.press('x');
+    await page.waitForSelector('#restart', { state: 'visible' });
+  });
+
   await t.test('no error in the page\'s console, nothing loaded from elsewhere', () => {
     assert.deepEqual(problems, []);
   });
