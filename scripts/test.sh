@@ -42,15 +42,16 @@ ctest --test-dir "$fuzz_dir" --output-on-failure --parallel "$jobs" --label-rege
     failed+=(fuzzers)
 
 stage "The page in a browser (build-web, Chromium)"
-if command -v emcc >/dev/null && command -v npm >/dev/null; then
-    # A subshell of its own: its set-up stays here, and a failed step ends the stage.
-    (
-        source "$root/scripts/web_build.sh" &&
-            cd "$root/tests/web" &&
-            npm ci --no-audit --no-fund --loglevel=error &&
+# The web build, then the page played in Chromium; a failed step ends the stage.
+web_stage() {
+    source "$root/scripts/web_build.sh" &&
+        npm ci --prefix "$root/tests/web" --no-audit --no-fund --loglevel=error &&
+        (cd "$root/tests/web" &&
             DAXO_WEB_DIR=$web_dir DAXO_SCREENSHOT=$build_dir/daxo-screenshot \
-                node --test page_e2e.test.mjs
-    ) || failed+=(web)
+                node --test page_e2e.test.mjs)
+}
+if command -v emcc >/dev/null && command -v npm >/dev/null; then
+    web_stage || failed+=(web)
 else
     echo "emscripten or npm is not installed: the page is not built or tested" >&2
 fi
