@@ -235,9 +235,15 @@ test('the page is the game', async (t) => {
     await expectScreen(page, 'text', []);  // the menu took none of them
   });
 
-  await t.test('Alt+Enter goes full screen and back', async () => {
+  await t.test('Alt+Enter and the button go full screen, Alt+Enter back', async () => {
     await page.keyboard.press('Alt+Enter');
     await page.waitForFunction(() => document.fullscreenElement?.id === 'screen-box');
+    await page.keyboard.press('Alt+Enter');
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    await page.click('#full-screen');
+    await page.waitForFunction(() => document.fullscreenElement?.id === 'screen-box');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'screen',
+                 'the keys stay with the game');
     await page.keyboard.press('Alt+Enter');
     await page.waitForFunction(() => document.fullscreenElement === null);
     await expectScreen(page, 'text', []);
