@@ -63,6 +63,13 @@
         }).catch(failed);
         return {};
       },
+      onAbort: function(what) {
+        if (run !== runs)
+          return;
+        playing = false;
+        message.textContent = 'Das Programm ist abgebrochen: ' + what;
+        restartButton.hidden = false;
+      },
       onProgramEnd: function(status, error) {
         if (run !== runs)
           return;
