@@ -17,7 +17,11 @@ packages=(
   clang libclang-rt-14-dev  # fuzzers and sanitizers
   dpkg-dev file         # the Debian packages: dpkg-shlibdeps, dpkg-buildflags
   lintian desktop-file-utils appstream man-db fakeroot  # the packages' test
+  emscripten            # the web build (scripts/web.sh)
+  chromium              # the page's end-to-end test, in a real browser
 )
+# Node.js runs the page's server and its test; Debian's own where the machine has none.
+command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -2,9 +2,10 @@
 # Sets up and builds the game, then runs every test: the whole suite in build/, the suite again
 # built for release with GCC in build-release/, once more built with AddressSanitizer and
 # UndefinedBehaviorSanitizer in build-sanitize/, each fuzzer for a bounded time in build-fuzz/
-# (clang, libFuzzer), and the Debian packages of scripts/package.sh in build-package/, unpacked
-# and checked. Every build of the tests treats warnings as errors. Every stage runs even when an
-# earlier one failed; the script fails if any of them did.
+# (clang, libFuzzer), the Debian packages of scripts/package.sh in build-package/, unpacked and
+# checked, and the web build in build-web/ played in a real browser (tests/web). Every build of
+# the tests treats warnings as errors. Every stage runs even when an earlier one failed; the
+# script fails if any of them did.
 #
 # The release and the sanitized runs leave out the end-to-end tests (label e2e: tmux, Xvfb).
 # They take most of the suite's time, waiting on a real terminal or window, and the scenario
@@ -70,8 +71,23 @@ stage "Debian packages ($package_dir)"
 { DAXO_PACKAGE_BUILD_DIR=$package_dir "$root/scripts/package.sh" >/dev/null &&
     "$root/tests/packaging/package_test.sh" "$package_dir"; } || failed+=(packages)
 
+stage "The page in a browser (build-web, Chromium)"
+# The web build, then the page played in Chromium; a failed step ends the stage.
+web_stage() {
+    source "$root/scripts/web_build.sh" &&
+        npm ci --prefix "$root/tests/web" --no-audit --no-fund --loglevel=error &&
+        (cd "$root/tests/web" &&
+            DAXO_WEB_DIR=$web_dir DAXO_SCREENSHOT=$build_dir/daxo-screenshot \
+                node --test page_e2e.test.mjs)
+}
+if command -v emcc >/dev/null && command -v npm >/dev/null; then
+    web_stage || failed+=(web)
+else
+    echo "emscripten or npm is not installed: the page is not built or tested" >&2
+fi
+
 if ((${#failed[@]})); then
     echo "FAILED: ${failed[*]}" >&2
     exit 1
 fi
-echo "All tests passed: plain, release, sanitized, fuzzed and packaged." >&2
+echo "All tests passed: plain, release, sanitized, fuzzed, packaged and in the browser." >&2

@@ -2,8 +2,36 @@
 
 #include <charconv>
 #include <cstddef>
+#ifndef __cpp_lib_to_chars
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#endif
 
 namespace {
+
+// The float nearest to an unsigned decimal number, or result_out_of_range when that is infinite
+// or zero for a number that is not, as std::from_chars reports it.
+std::errc ParseFloat(std::string_view text, float& value) {
+#ifdef __cpp_lib_to_chars
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return end == text.data() + text.size() ? error : std::errc::invalid_argument;
+#else
+    // A standard library without from_chars for floats (the web build's): strtof, which rounds
+    // to the nearest as well. The program never sets a locale, so the point is a point. It
+    // reports a subnormal result as out of range too, which from_chars takes as it is.
+    const std::string terminated(text);
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtof(terminated.c_str(), &end);
+    if (end != terminated.c_str() + terminated.size())
+        return std::errc::invalid_argument;
+    if (errno == ERANGE && (std::isinf(value) || value == 0))
+        return std::errc::result_out_of_range;
+    return std::errc{};
+#endif
+}
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -99,12 +127,12 @@ ParsedNumber ParseNumberEntry(std::string_view line) {
         return {};
 
     float magnitude = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+    const std::errc error = ParseFloat(text, magnitude);
     if (error == std::errc::result_out_of_range) {
         if (IsAboveRange(text))
             return {ParseStatus::Overflow, 0};
         magnitude = 0;
-    } else if (error != std::errc{} || end != text.data() + text.size()) {
+    } else if (error != std::errc{}) {
         return {};
     }
     // A zero stays a plain zero, whatever its sign.

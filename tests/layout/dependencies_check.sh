@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Keeps the dependencies pointing down: only src/platform/ touches the real machine (terminal,
-# signals, SDL), the console knows nothing of the platforms, and the game knows only the console
-# and its own procedures.
+# signals, SDL, the browser), the console knows nothing of the platforms, and the game knows only
+# the console and its own procedures.
 set -u
 src=${1:?usage: dependencies_check.sh SRC_DIR}
 cd "$src" || exit 1
@@ -13,7 +13,7 @@ report() {
     failed=1
 }
 
-system=$(grep -rnE '#include <(termios|unistd|poll|signal|fcntl|pty|SDL[^>]*|sys/[^>]*)\.h>' \
+system=$(grep -rnE '#include <(termios|unistd|poll|signal|fcntl|pty|SDL[^>]*|emscripten[^>]*|sys/[^>]*)\.h>' \
     --include='*.h' --include='*.cpp' . | grep -v '^\./platform/')
 [[ -z $system ]] || report "system headers outside src/platform" "$system"
 

@@ -1,0 +1,40 @@
+// Browser keyboard events to PC key values, in plain C++: the page hands each keydown over as the
+// browser describes it, and this decides what the game gets and what the browser keeps.
+//
+// Keys without a character are known by their place on the keyboard (KeyboardEvent.code), so
+// Enter, the cursor block and the function keys are the same on every layout; every other key by
+// what it types in the user's layout (KeyboardEvent.key), so Shift, AltGr and the German letters
+// come out as the user sees them on the keys. Both become the host-neutral key press of the
+// window's key translation, which gives the PC's values; Alt with a letter or digit gives the
+// PC's Alt code (either Alt key, unless it is the layout's AltGr). The browser keeps the shortcuts
+// a player needs (Ctrl+W, F5, F11) and what the system key (Meta) makes; the page swallows every
+// other key while the game runs.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "console/key_queue.h"
+
+struct BrowserKeyEvent {
+    std::string_view code;  // the key's place: "KeyA", "Enter", "Numpad7", "ArrowUp", ...
+    std::string_view key;   // what it types ("a", "A", "ä", "@") or its name ("Enter", "Home")
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+    bool meta = false;
+    bool alt_graph = false;  // getModifierState("AltGraph"): AltGr, where the layout has one
+    bool num_lock = false;
+    bool caps_lock = false;
+    bool repeat = false;
+};
+
+struct BrowserKeyOutcome {
+    std::vector<KeyValue> keys;
+    bool browser_keeps = false;  // the browser's own shortcut: the page leaves it alone
+    bool toggle_full_screen = false;
+};
+
+// What a key press gives the game, and whether the browser keeps it instead. Every modifier is
+// read from the event itself, so nothing can stay held when the page loses the keyboard.
+BrowserKeyOutcome TranslateBrowserKey(const BrowserKeyEvent& event);

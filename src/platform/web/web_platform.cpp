@@ -1,0 +1,163 @@
+#include "platform/web/web_platform.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "app/run_program.h"
+#include "platform/web/page_imports.h"
+
+namespace {
+
+WebPlatform* current_platform = nullptr;
+
+Instant FromMs(double ms) {
+    return Instant{static_cast<Instant::rep>(std::llround(ms * 1e6))};
+}
+
+double ToMs(Instant t) {
+    return std::chrono::duration<double, std::milli>(t).count();
+}
+
+// A deadline no wait reaches: the last screen waits for nothing but the page.
+constexpr Instant kNever = Instant::max();
+
+}  // namespace
+
+WebPlatform::WebPlatform() : blink_origin_(FromMs(daxo_now_ms())) {
+    current_platform = this;
+}
+
+WebPlatform::~WebPlatform() {
+    if (current_platform == this)
+        current_platform = nullptr;
+}
+
+WebPlatform* WebPlatform::Current() {
+    return current_platform;
+}
+
+Instant WebPlatform::Now() {
+    return FromMs(daxo_now_ms());
+}
+
+double WebPlatform::LocalTimeOfDaySeconds() {
+    return daxo_local_time_of_day_s();
+}
+
+void WebPlatform::Paint() {
+    if (!screen_)
+        return;
+    const PixelRect changed = painter_.Update(*screen_, BlinkStateAt(Now() - blink_origin_));
+    canvas_.Show(painter_.picture(), screen_->mode(), changed);
+}
+
+Instant WebPlatform::NextWake(Instant deadline) const {
+    Instant phase{};
+    if (painter_.shows_blinking_characters())
+        phase = kCharacterBlinkPhase;
+    if (painter_.shows_cursor())
+        phase = kCursorBlinkPhase;
+    if (phase == Instant{})
+        return deadline;
+    const Instant now = FromMs(daxo_now_ms());
+    return std::min(deadline, blink_origin_ + NextBlinkChange(now - blink_origin_, phase));
+}
+
+void WebPlatform::Wait(Instant deadline, bool wake_on_key) {
+    const Instant wake = NextWake(deadline);
+    daxo_wait(wake == kNever ? INFINITY : ToMs(wake), wake_on_key ? 1 : 0);
+}
+
+void WebPlatform::SleepUntil(Instant deadline) {
+    for (;;) {
+        Paint();
+        if (Now() >= deadline)
+            return;
+        Wait(deadline, false);
+    }
+}
+
+void WebPlatform::WaitForInput(Instant deadline) {
+    for (;;) {
+        if (!pending_.empty())
+            return;
+        Paint();
+        if (Now() >= deadline)
+            return;
+        Wait(deadline, true);
+    }
+}
+
+void WebPlatform::CollectKeys(KeyQueue& queue) {
+    while (!pending_.empty()) {
+        queue.Push(std::move(pending_.front()));
+        pending_.pop_front();
+    }
+}
+
+void WebPlatform::Show(const Screen& screen) {
+    screen_ = &screen;
+    Paint();
+}
+
+void WebPlatform::Bell() {
+    daxo_bell();
+}
+
+void WebPlatform::ShowToTheEnd(const Screen& screen, const ProgramOutcome& outcome) {
+    ended_ = true;
+    pending_.clear();
+    screen_ = &screen;
+    Paint();
+    daxo_program_ended(outcome.exit_status, outcome.error.c_str());
+    for (;;) {
+        Paint();
+        Wait(kNever, false);
+    }
+}
+
+int WebPlatform::KeyDown(const BrowserKeyEvent& event) {
+    const BrowserKeyOutcome outcome = TranslateBrowserKey(event);
+    if (ended_ || outcome.browser_keeps)
+        return 0;
+    for (const KeyValue& key : outcome.keys)
+        pending_.push_back(key);
+    if (!outcome.keys.empty())
+        daxo_key_arrived();
+    return kKeySwallowed | (outcome.toggle_full_screen ? kToggleFullScreen : 0);
+}
+
+void WebPlatform::CanvasResized() {
+    canvas_.Resized();
+    Paint();
+}
+
+// The page's calls. Each is a short call into the program while the game waits; none waits.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int daxo_key_down(const char* code, const char* key, int flags) {
+    WebPlatform* platform = WebPlatform::Current();
+    if (!platform)
+        return 0;
+    BrowserKeyEvent event;
+    event.code = code;
+    event.key = key;
+    event.shift = (flags & 1) != 0;
+    event.ctrl = (flags & 2) != 0;
+    event.alt = (flags & 4) != 0;
+    event.meta = (flags & 8) != 0;
+    event.alt_graph = (flags & 16) != 0;
+    event.num_lock = (flags & 32) != 0;
+    event.caps_lock = (flags & 64) != 0;
+    event.repeat = (flags & 128) != 0;
+    return platform->KeyDown(event);
+}
+
+EMSCRIPTEN_KEEPALIVE void daxo_canvas_resized() {
+    if (WebPlatform* platform = WebPlatform::Current())
+        platform->CanvasResized();
+}
+}

@@ -1,0 +1,59 @@
+// The game in a web page: the browser's clock and keyboard, the picture on a canvas.
+//
+// The page is one thread shared with the browser. Every wait of the game (a pause, an idle key
+// poll) hands the thread back to the browser until its deadline or a key, so the page stays
+// responsive and an idle game costs almost nothing; the browser's events come in meanwhile,
+// through the functions below that the page calls.
+#pragma once
+
+#include <deque>
+
+#include "console/platform.h"
+#include "platform/web/browser_keys.h"
+#include "platform/web/page_canvas.h"
+#include "platform/window/window_picture.h"
+
+struct ProgramOutcome;
+
+class WebPlatform final : public Platform {
+  public:
+    // One platform serves the page at a time; the page's events go to it.
+    WebPlatform();
+    ~WebPlatform() override;
+    WebPlatform(const WebPlatform&) = delete;
+    WebPlatform& operator=(const WebPlatform&) = delete;
+
+    Instant Now() override;
+    double LocalTimeOfDaySeconds() override;
+    void SleepUntil(Instant deadline) override;
+    void WaitForInput(Instant deadline) override;
+    void CollectKeys(KeyQueue& queue) override;
+    void Show(const Screen& screen) override;
+    void Bell() override;
+
+    // After the end of the program: tells the page, then keeps the last screen on the canvas
+    // (blinking as before, scaled afresh when the canvas changes size) until the page starts
+    // the game again. Never returns.
+    [[noreturn]] void ShowToTheEnd(const Screen& screen, const ProgramOutcome& outcome);
+
+    // The page's events. KeyDown gives the page's answer: kKeySwallowed when the browser must
+    // not act on the key, kToggleFullScreen when the page is to switch full screen.
+    static constexpr int kKeySwallowed = 1;
+    static constexpr int kToggleFullScreen = 2;
+    int KeyDown(const BrowserKeyEvent& event);
+    void CanvasResized();
+
+    static WebPlatform* Current();
+
+  private:
+    void Paint();
+    void Wait(Instant deadline, bool wake_on_key);
+    Instant NextWake(Instant deadline) const;
+
+    ScreenPainter painter_;
+    PageCanvas canvas_;
+    std::deque<KeyValue> pending_;
+    const Screen* screen_ = nullptr;
+    Instant blink_origin_{};
+    bool ended_ = false;
+};

@@ -1,0 +1,333 @@
+// The page end to end in a real browser: Debian's Chromium, headless, loads the page from the
+// project's own server; the canvas is read back and compared with the screenshot tool's
+// pictures of the same moments, which paint with the same code as the window.
+//
+//   DAXO_WEB_DIR=build-web DAXO_SCREENSHOT=build/daxo-screenshot node --test page_e2e.test.mjs
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { after, before, test } from 'node:test';
+import { inflateSync } from 'node:zlib';
+import { launchBrowser, root, startServer } from './browser.mjs';
+
+const webDir = resolve(process.env.DAXO_WEB_DIR || join(root, 'build-web'));
+const screenshotTool = resolve(process.env.DAXO_SCREENSHOT || join(root, 'build/daxo-screenshot'));
+const timeoutMs = Number(process.env.DAXO_E2E_TIMEOUT_S || 60) * 1000;
+const work = mkdtempSync(join(tmpdir(), 'daxo-page-'));
+
+// The 4:3 size a screen is shown at, once: the text screen's 400 lines stretched to 540.
+const kDisplay = { text: [720, 540], graphics: [640, 480] };
+const kTextRowPx = 540 / 25;  // a text row of the 4:3 picture, at factor 1
+
+// A PNG file of the screenshot tool (8-bit RGB, rows without filters) as RGB pixels.
+function readPng(file) {
+  const bytes = readFileSync(file);
+  let offset = 8;
+  let width = 0;
+  let height = 0;
+  const data = [];
+  while (offset < bytes.length) {
+    const length = bytes.readUInt32BE(offset);
+    const type = bytes.toString('latin1', offset + 4, offset + 8);
+    const body = bytes.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      assert.deepEqual([...body.subarray(8, 13)], [8, 2, 0, 0, 0], 'an 8-bit RGB PNG file');
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    offset += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(data));
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let y = 0; y < height; ++y) {
+    const line = y * (width * 3 + 1);
+    assert.equal(raw[line], 0, 'rows without a filter');
+    raw.copy(rgb, y * width * 3, line + 1, line + 1 + width * 3);
+  }
+  return { width, height, rgb };
+}
+
+// The screenshot tool's picture after the keys, scaled by the factor.
+const pictures = new Map();
+function expectedPicture(keys, factor, options = []) {
+  const name = [...options, factor, ...keys].join(' ');
+  if (!pictures.has(name)) {
+    const file = join(work, `picture-${pictures.size}.png`);
+    execFileSync(screenshotTool, [...options, '--scale', String(factor), file, ...keys]);
+    pictures.set(name, readPng(file));
+  }
+  return pictures.get(name);
+}
+
+// Where the page puts a picture of a screen mode on its canvas: the largest whole factor of
+// the 4:3 size that fits, centred.
+function layoutOf(mode, canvas) {
+  const [width, height] = kDisplay[mode];
+  const factor = Math.min(Math.floor(canvas.width / width), Math.floor(canvas.height / height));
+  assert.ok(factor >= 1, `the canvas ${canvas.width} x ${canvas.height} holds the picture`);
+  return {
+    factor,
+    x: Math.floor((canvas.width - width * factor) / 2),
+    y: Math.floor((canvas.height - height * factor) / 2),
+  };
+}
+
+// The pixels of the canvas that differ from the picture placed by the layout (everything around
+// it black), counted, with the rectangle that holds them.
+function differences(canvas, picture, layout) {
+  let count = 0;
+  let left = Infinity, top = Infinity, right = -1, bottom = -1;
+  for (let y = 0; y < canvas.height; ++y) {
+    for (let x = 0; x < canvas.width; ++x) {
+      const px = x - layout.x;
+      const py = y - layout.y;
+      const inside = px >= 0 && py >= 0 && px < picture.width && py < picture.height;
+      const c = (y * canvas.width + x) * 4;
+      const p = (py * picture.width + px) * 3;
+      for (let part = 0; part < 3; ++part) {
+        const want = inside ? picture.rgb[p + part] : 0;
+        if (canvas.rgba[c + part] !== want) {
+          ++count;
+          left = Math.min(left, x);
+          top = Math.min(top, y);
+          right = Math.max(right, x);
+          bottom = Math.max(bottom, y);
+          break;
+        }
+      }
+    }
+  }
+  return { count, width: right - left + 1, height: bottom - top + 1, left, top };
+}
+
+async function readCanvas(page) {
+  const { width, height, base64 } = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    const bytes = new Uint8Array(pixels.data.buffer);
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000)
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return { width: canvas.width, height: canvas.height, base64: btoa(text) };
+  });
+  return { width, height, rgba: Buffer.from(base64, 'base64') };
+}
+
+// Waits until the canvas shows the screenshot tool's picture after the keys, pixel for pixel,
+// in one of the blink phases of the text (the picture is taken in both). Where the cursor is
+// shown, its cell may be in either phase of its own blink.
+async function expectScreen(page, mode, keys, { cursor = false } = {}) {
+  const deadline = Date.now() + timeoutMs;
+  let last = '';
+  for (;;) {
+    const canvas = await readCanvas(page);
+    const layout = layoutOf(mode, canvas);
+    for (const options of [[], ['--blink-off']]) {
+      const found = differences(canvas, expectedPicture(keys, layout.factor, options), layout);
+      const cell = 16 * layout.factor;
+      if (found.count === 0 || (cursor && found.width <= cell && found.height <= cell))
+        return canvas;
+      last = `${found.count} pixels differ, within ${found.width} x ${found.height} at ` +
+             `(${found.left}, ${found.top})`;
+    }
+    if (Date.now() > deadline)
+      assert.fail(`the page does not show the screen after [${keys.join(' ')}]: ${last}`);
+    await page.waitForTimeout(200);
+  }
+}
+
+// The goodbye: the last title alone on row 1, in blinking yellow, seen lit and dark.
+async function expectGoodbye(page) {
+  const phases = new Set();
+  const deadline = Date.now() + timeoutMs;
+  while (phases.size < 2 && Date.now() < deadline) {
+    const canvas = await readCanvas(page);
+    const layout = layoutOf('text', canvas);
+    let lit = 0;
+    for (let y = 0; y < canvas.height; ++y) {
+      for (let x = 0; x < canvas.width; ++x) {
+        const c = (y * canvas.width + x) * 4;
+        if (canvas.rgba[c] === 0 && canvas.rgba[c + 1] === 0 && canvas.rgba[c + 2] === 0)
+          continue;
+        assert.ok(y >= layout.y && y < layout.y + kTextRowPx * layout.factor,
+                  `only row 1 is lit (${x}, ${y})`);
+        // Yellow, #FFFF55, or a line of it blended with black where 400 lines become 540.
+        const [red, green, blue] = canvas.rgba.subarray(c, c + 3);
+        assert.ok(red === green && Math.abs(3 * blue - red) <= 3, `yellow (${x}, ${y})`);
+        ++lit;
+      }
+    }
+    phases.add(lit > 0);
+    await page.waitForTimeout(50);
+  }
+  assert.equal(phases.size, 2, 'the title blinks');
+}
+
+// A new size for the page, once the canvas has taken it.
+async function resizePage(page, width, height) {
+  await page.setViewportSize({ width, height });
+  await page.waitForFunction((width) => document.getElementById('screen').width === width, width);
+}
+
+// Whether a key event reached the page's default action (the browser's) or was swallowed.
+async function browserActsOn(page, init) {
+  return page.evaluate((init) => {
+    const event = new KeyboardEvent('keydown', { ...init, bubbles: true, cancelable: true });
+    window.dispatchEvent(event);
+    return !event.defaultPrevented;
+  }, init);
+}
+
+let server;
+let browser;
+let page;
+const problems = [];  // errors in the page's console, failed requests, requests elsewhere
+
+before(async () => {
+  server = await startServer(webDir);
+  browser = await launchBrowser({ width: 1024, height: 768 });
+  page = browser.context.pages()[0] || await browser.context.newPage();
+  page.on('console', (message) => {
+    if (message.type() === 'error')
+      problems.push(`console: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  page.on('requestfailed', (request) => problems.push(`failed: ${request.url()}`));
+  page.on('request', (request) => {
+    if (!request.url().startsWith(server.url) && !request.url().startsWith('data:'))
+      problems.push(`request elsewhere: ${request.url()}`);
+  });
+  await page.goto(server.url);
+});
+
+after(async () => {
+  try {
+    await browser?.close();
+  } finally {
+    await server?.stop();
+    rmSync(work, { recursive: true, force: true });
+  }
+});
+
+test('the page is the game', async (t) => {
+  await t.test('the menu, its title blinking, centred at a whole factor', async () => {
+    assert.equal(await page.title(), 'DAXO');
+    await page.click('#screen');
+    assert.equal(await page.isHidden('#hint'), true, 'no focus hint once the page has the keys');
+    await expectScreen(page, 'text', []);
+    await resizePage(page, 1600, 1200);
+    assert.equal(layoutOf('text', await expectScreen(page, 'text', [])).factor, 2);
+    await resizePage(page, 1024, 768);
+    assert.equal(layoutOf('text', await expectScreen(page, 'text', [])).factor, 1);
+  });
+
+  await t.test('the page swallows keys while playing, but not the browser\'s own', async () => {
+    for (const key of [{ code: 'Space', key: ' ' }, { code: 'ArrowDown', key: 'ArrowDown' },
+                       { code: 'Tab', key: 'Tab' }, { code: 'KeyX', key: 'x' }])
+      assert.equal(await browserActsOn(page, key), false, key.code);
+    for (const key of [{ code: 'F5', key: 'F5' }, { code: 'F11', key: 'F11' },
+                       { code: 'KeyW', key: 'w', ctrlKey: true }])
+      assert.equal(await browserActsOn(page, key), true, key.code);
+    await expectScreen(page, 'text', []);  // the menu took none of them
+  });
+
+  await t.test('Alt+Enter and the button go full screen, Alt+Enter back', async () => {
+    await page.keyboard.press('Alt+Enter');
+    await page.waitForFunction(() => document.fullscreenElement?.id === 'screen-box');
+    await page.keyboard.press('Alt+Enter');
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    await page.click('#full-screen');
+    await page.waitForFunction(() => document.fullscreenElement?.id === 'screen-box');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'screen',
+                 'the keys stay with the game');
+    await page.keyboard.press('Alt+Enter');
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    await expectScreen(page, 'text', []);
+  });
+
+  await t.test('the duel: 2, the win target and Enter give the field', async () => {
+    await page.keyboard.press('2');
+    await expectScreen(page, 'graphics', ['2'], { cursor: true });
+    await page.keyboard.type('5');
+    await page.keyboard.press('Enter');
+    await expectScreen(page, 'graphics', ['2', '5', 'Enter']);
+  });
+
+  await t.test('Esc and J end the program; Neu starten starts afresh', async () => {
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('j');
+    await page.waitForSelector('#restart', { state: 'visible' });
+    await page.click('#restart');
+    await page.waitForSelector('#restart', { state: 'hidden' });
+    await expectScreen(page, 'text', []);
+  });
+
+  await t.test('the classic match: a shot flies, scores and is shown', async () => {
+    await page.keyboard.press('1');
+    await expectScreen(page, 'text', ['1'], { cursor: true });
+    await page.keyboard.type('3');
+    await page.keyboard.press('Enter');
+    await expectScreen(page, 'text', ['1', '3', 'Enter']);
+    await page.keyboard.press('a');
+    await expectScreen(page, 'text', ['1', '3', 'Enter', 'a']);
+    // The outcome stands in red on row 23 for a second: watched frame by frame.
+    const canvas = await readCanvas(page);
+    const layout = layoutOf('text', canvas);
+    const band = { x: layout.x, y: Math.round(layout.y + 22 * kTextRowPx), width: 720,
+                   height: Math.round(kTextRowPx) };
+    const outcome = page.evaluate((band) => new Promise((done) => {
+      const context = document.getElementById('screen').getContext('2d');
+      const give_up = setTimeout(() => done(null), 20000);
+      (function look() {
+        const pixels = context.getImageData(band.x, band.y, band.width, band.height).data;
+        let right = -1;
+        for (let i = 0; i < pixels.length; i += 4) {
+          if (pixels[i] === 0xAA && pixels[i + 1] === 0 && pixels[i + 2] === 0)
+            right = Math.max(right, (i / 4) % band.width);
+        }
+        if (right < 0)
+          return requestAnimationFrame(look);
+        clearTimeout(give_up);
+        done(right);
+      })();
+    }), band);
+    await page.keyboard.press('Space');
+    const right = await outcome;
+    assert.notEqual(right, null, 'no outcome in red on row 23');
+    assert.ok(right > 9 * 10 && right < 9 * 12, `the outcome is 12 characters long (${right})`);
+    // The score line shows the goal once the turn loop waits again: the screenshot tool's
+    // picture at the wait after one more key that the loop ignores.
+    await expectScreen(page, 'text', ['1', '3', 'Enter', 'a', 'Space', 'x']);
+  });
+
+  await t.test('Esc and J: the goodbye stays, blinking, with Neu starten below', async () => {
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('j');
+    await page.waitForSelector('#restart', { state: 'visible' });
+    await expectGoodbye(page);
+    // It stays when the page changes size, drawn afresh.
+    await resizePage(page, 1600, 1200);
+    await expectGoodbye(page);
+    assert.equal(await page.isVisible('#restart'), true);
+  });
+
+  await t.test('Ctrl+C in the number entry stops the program after a key', async () => {
+    await page.click('#restart');
+    await expectScreen(page, 'text', []);
+    await page.keyboard.press('1');
+    await expectScreen(page, 'text', ['1'], { cursor: true });
+    await page.keyboard.press('Control+c');
+    await expectScreen(page, 'text', ['1', '\x03'], { cursor: true });
+    assert.equal(await page.isHidden('#restart'), true);
+    await page.keyboard.press('x');
+    await page.waitForSelector('#restart', { state: 'visible' });
+  });
+
+  await t.test('no error in the page\'s console, nothing loaded from elsewhere', () => {
+    assert.deepEqual(problems, []);
+  });
+});
