@@ -90,9 +90,7 @@ void ClassicRun::AtIdle(std::function<void(const Screen&)> action) {
 }
 
 void ClassicRun::KeysTogether(std::vector<KeyValue> keys) {
-    script_.WhenIdle([this, keys = std::move(keys)](const Screen&) {
-        arriving_.insert(arriving_.end(), keys.begin(), keys.end());
-    });
+    script_.KeysWhenIdle(std::move(keys));
 }
 
 void ClassicRun::KeysWhen(std::string what, std::function<bool(const Screen&)> when,

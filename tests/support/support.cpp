@@ -11,6 +11,8 @@ std::ostream& operator<<(std::ostream& out, Ending ending) {
             return out << "ProgramEnd";
         case Ending::ScriptUsedUp:
             return out << "ScriptUsedUp";
+        case Ending::Stalled:
+            return out << "Stalled";
         case Ending::ProgramError:
             return out << "ProgramError";
         case Ending::Stuck:
@@ -32,6 +34,8 @@ GameRun RunGame(ScriptedPlatform& platform, const std::function<void(Console&)>&
         run.ending = Ending::ProgramEnd;
     } catch (const ScriptedPlatform::ScriptUsedUp&) {
         run.ending = Ending::ScriptUsedUp;
+    } catch (const ScriptedPlatform::Stalled&) {
+        run.ending = Ending::Stalled;
     } catch (const ProgramError&) {
         run.ending = Ending::ProgramError;
     } catch (const ScriptedPlatform::Stuck&) {

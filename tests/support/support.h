@@ -23,7 +23,8 @@
 // How a game procedure run by RunGame came to an end.
 enum class Ending {
     ProgramEnd,    // the game called EndProgram
-    ScriptUsedUp,  // the game waited for a key after the last script entry
+    ScriptUsedUp,  // the game waited for a key after the last script entry had fired
+    Stalled,       // the game waited on and on for a script entry that never came due
     ProgramError,  // a console operation refused its argument ("Unzulässiger Funktionsaufruf")
     Stuck,         // the game polled on and on without ever waiting (see ScriptedPlatform::Stuck)
     Returned,      // the procedure returned (the game's own procedures never do)
