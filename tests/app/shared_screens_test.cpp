@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/cp437.h"
 #include "platform/scripted/scripted_platform.h"
 #include "support/support.h"
 
@@ -42,20 +41,6 @@ const std::array<std::string, 6> kLogo = [] {
     }
     return rows;
 }();
-
-// What a row shows for a text in code page 437.
-std::string Utf8(const std::string& cp437) {
-    return Cp437TextToUtf8(cp437);
-}
-
-// The colour of the character at (row, column): a text cell's foreground with the blink as
-// 16-31, or the attribute of a glyph on the graphics screen.
-int ColourAt(const Screen& screen, int row, int column) {
-    const std::optional<Cell> cell = CellAt(screen, row, column);
-    if (!cell)
-        return -1;
-    return ForegroundOf(cell->attribute) + (BlinksOf(cell->attribute) ? 16 : 0);
-}
 
 // A platform that passes everything on to the scripted one and keeps a copy of the screen
 // each time the game really sleeps.
@@ -178,7 +163,7 @@ void ExpectLogoScrolledBy(const Screen& screen, int scrolled, int last_row, int 
         const int logo_row = row + scrolled;  // 1-6 while the logo row is there
         const std::string expected =
             logo_row >= 1 && logo_row <= 6 ? kLogo[logo_row - 1] : std::string();
-        EXPECT_EQ(RowText(screen, row), Utf8(expected)) << "after line " << line << ", row " << row;
+        EXPECT_EQ(RowText(screen, row), expected) << "after line " << line << ", row " << row;
     }
 }
 
@@ -203,8 +188,8 @@ TEST_P(SharedScreensTest, LogoIntroScrollsTheLogoAwayOnTheRightLines) {
         EXPECT_EQ(RowText(screen, LastRow()), Duel() ? "mark" : "") << "line " << line;
     }
     // The logo is still whole after the still lines and gone after six more.
-    EXPECT_EQ(RowText(sleeps[still_lines - 2].screen, 1), Utf8(kLogo[0]));
-    EXPECT_EQ(RowText(sleeps[still_lines - 1].screen, 1), Utf8(kLogo[1]));
+    EXPECT_EQ(RowText(sleeps[still_lines - 2].screen, 1), kLogo[0]);
+    EXPECT_EQ(RowText(sleeps[still_lines - 1].screen, 1), kLogo[1]);
     for (int row = 1; row <= LastRow() - 1; ++row) {
         EXPECT_EQ(RowText(sleeps[still_lines + 6 - 2].screen, row), "") << "row " << row;
     }
@@ -225,8 +210,8 @@ TEST_P(SharedScreensTest, LogoIntroShowsTheDemoShotAndItsLabel) {
         const Screen& screen = sleeps[29 + column - 2].screen;
         std::string row12 = "\x02" + std::string(8, ' ') + "\x01";
         row12[column - 1] = 'o';
-        EXPECT_EQ(RowText(screen, 12), Utf8(row12)) << "ball in column " << column;
-        EXPECT_EQ(RowText(screen, 10), Utf8(label));
+        EXPECT_EQ(RowText(screen, 12), row12) << "ball in column " << column;
+        EXPECT_EQ(RowText(screen, 10), label);
         EXPECT_EQ(ColourAt(screen, 12, 1), 1);
         EXPECT_EQ(ColourAt(screen, 12, 10), 6);
         EXPECT_EQ(ColourAt(screen, 12, column), 7);
@@ -239,8 +224,8 @@ TEST_P(SharedScreensTest, LogoIntroShowsTheDemoShotAndItsLabel) {
     }
     // During the wait the ball is gone; striker, keeper and label stay.
     const Screen& waiting = sleeps.back().screen;
-    EXPECT_EQ(RowText(waiting, 12), Utf8("\x02" + std::string(8, ' ') + "\x01"));
-    EXPECT_EQ(RowText(waiting, 10), Utf8(label));
+    EXPECT_EQ(RowText(waiting, 12), "\x02" + std::string(8, ' ') + "\x01");
+    EXPECT_EQ(RowText(waiting, 10), label);
 }
 
 TEST_P(SharedScreensTest, LogoIntroEndsOnAClearScreenInColourSeven) {

@@ -10,20 +10,6 @@ constexpr int kPitchBottomRow = 22;
 constexpr int kMessageRow = 23;
 }  // namespace
 
-std::string RowBytes(const Screen& screen, int row) {
-    std::string text;
-    for (int column = 1; column <= kColumns; ++column) {
-        text += static_cast<char>(screen.cell(row, column).character);
-    }
-    return text;
-}
-
-std::string BytesFrom(const Screen& screen, int row, int column) {
-    std::string text = RowBytes(screen, row).substr(column - 1);
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
-
 std::optional<int> BallColumnOn(const Screen& screen) {
     for (int row = kPitchTopRow; row <= kPitchBottomRow; ++row) {
         for (int column = 2; column <= 79; ++column) {
@@ -161,7 +147,7 @@ void ClassicRun::Show(const Screen& screen) {
     }
     last_ball_column_ = ball;
 
-    std::string message = BytesFrom(screen, kMessageRow, 1);
+    std::string message = RowText(screen, kMessageRow);
     if (message != last_message_) {
         if (!last_message_.empty())
             messages_.back().gone_at = script_.Now();
@@ -174,8 +160,4 @@ void ClassicRun::Show(const Screen& screen) {
     }
     last_message_ = message;
     script_.Show(screen);
-}
-
-double SecondsBetween(Instant from, Instant to) {
-    return std::chrono::duration<double>(to - from).count();
 }

@@ -15,14 +15,7 @@
 
 #include "console/console.h"
 #include "platform/scripted/scripted_platform.h"
-
-// One period of the PC timer's tone grid: 2048 / 1193182 s.
-inline constexpr double kTonePeriodS = 2048.0 / 1193182.0;
-
-// The code page 437 bytes of a row, all 80 columns.
-std::string RowBytes(const Screen& screen, int row);
-// The bytes of a row from the column on, with trailing blanks dropped.
-std::string BytesFrom(const Screen& screen, int row, int column);
+#include "support/support.h"
 
 // The column of the ball ("o" on the pitch rows 5-22, columns 2-79), if one is shown.
 std::optional<int> BallColumnOn(const Screen& screen);
@@ -118,6 +111,3 @@ class ClassicRun final : public Platform {
     std::optional<int> last_ball_column_;
     std::string last_message_;
 };
-
-// Seconds between two moments of virtual time.
-double SecondsBetween(Instant from, Instant to);

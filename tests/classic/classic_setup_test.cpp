@@ -14,7 +14,7 @@ TEST(ClassicSetUp, ControlHelpAndPromptStandOnRowsOneToSix) {
     bool all_grey = true;
     ClassicRun run("1", [&](const Screen& screen) {
         for (int row = 1; row <= 7; ++row)
-            rows.push_back(BytesFrom(screen, row, 1));
+            rows.push_back(RowText(screen, row));
         cursor = screen.cursor();
         for (int row = 2; row <= 6; ++row) {
             for (int column = 1; column <= static_cast<int>(rows[row - 1].size()); ++column) {

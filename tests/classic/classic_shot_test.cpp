@@ -182,7 +182,7 @@ TEST(ClassicShot, KeysDuringTheFlightAreReadOnePerStepAndLost) {
     ASSERT_EQ(run.messages().size(), 1u);
     EXPECT_EQ(run.messages()[0].text, kScored);
     EXPECT_EQ(StrikerRowOn(after), 12);
-    EXPECT_EQ(BytesFrom(after, 23, 1), "");
+    EXPECT_EQ(RowText(after, 23), "");
 }
 
 struct KeeperStepCase {
@@ -261,7 +261,7 @@ TEST(ClassicShot, MessageStandsForOneSecond) {
     const double shown_s = SecondsBetween(run.messages()[0].at, *run.messages()[0].gone_at);
     EXPECT_GT(shown_s, 1.0);
     EXPECT_LE(shown_s, 1.02);
-    EXPECT_EQ(BytesFrom(after, 23, 1), "");
+    EXPECT_EQ(RowText(after, 23), "");
     EXPECT_EQ(KeeperRowOn(after), 12);
 }
 
@@ -284,7 +284,7 @@ TEST_P(ClassicWinTarget, OnlyTheScoreThatMeetsTheTargetWins) {
     run.Keys(" ");            // score 3
     run.Keys(" ");            // score 4
     std::string score_line;
-    run.AtIdle([&](const Screen& screen) { score_line = BytesFrom(screen, 3, 37); });
+    run.AtIdle([&](const Screen& screen) { score_line = RowText(screen, 3, 37); });
     const RunEnd end = run.Run();
 
     std::vector<std::string> texts;
@@ -304,7 +304,7 @@ TEST_P(ClassicWinTarget, OnlyTheScoreThatMeetsTheTargetWins) {
     EXPECT_EQ(texts, expected);
     // The victory comes after the score's second, in the keeper's colour, on row 23.
     EXPECT_GT(SecondsBetween(run.messages()[shots - 1].at, run.messages()[shots].at), 1.0);
-    EXPECT_EQ(RowBytes(run.screen(), 23).substr(0, 12), "GEWONNEN !!!");
+    EXPECT_EQ(RowText(run.screen(), 23), "GEWONNEN !!!");
     EXPECT_EQ(run.screen().cell(23, 1).attribute, TextAttribute(6, 0));
     EXPECT_EQ(run.screen().cursor().row, 24);
     EXPECT_EQ(run.screen().cursor().column, 1);

@@ -34,8 +34,8 @@ TEST_P(ClassicClamp, FiguresStopAtTheirLimits) {
     EXPECT_EQ(seen.cell(4, 78).character, 223);
     for (int row = 5; row <= 20; ++row)
         EXPECT_EQ(seen.cell(row, 80).character, 176);
-    EXPECT_EQ(BytesFrom(seen, 23, 1), "");
-    EXPECT_EQ(BytesFrom(seen, 21, 78), "");
+    EXPECT_EQ(RowText(seen, 23), "");
+    EXPECT_EQ(RowText(seen, 21, 78), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,7 +116,7 @@ TEST_P(ClassicKeysTypedDuring, AnActionNeverActAfterIt) {
             run.KeysWhen(
                 "the message, half a second on",
                 [&run, shown = std::optional<Instant>()](const Screen& screen) mutable {
-                    if (BytesFrom(screen, 23, 1) != "Gehalten !!!")
+                    if (RowText(screen, 23) != "Gehalten !!!")
                         return false;
                     shown = shown.value_or(run.now());
                     return run.now() - *shown >= std::chrono::milliseconds(500);
@@ -133,7 +133,7 @@ TEST_P(ClassicKeysTypedDuring, AnActionNeverActAfterIt) {
     EXPECT_EQ(KeeperRowsOn(after), std::vector<int>{shot ? 12 : 13});
     EXPECT_EQ(run.flights().size(), shot ? 1u : 0u);
     ASSERT_EQ(run.messages().size(), shot ? 1u : 0u);
-    EXPECT_EQ(BytesFrom(after, 23, 1), "");
+    EXPECT_EQ(RowText(after, 23), "");
     if (GetParam() == During::Message) {
         // The keys came while the message stood, in the wait.
         const Message& message = run.messages()[0];
@@ -171,7 +171,7 @@ TEST(ClassicTurnLoop, OtherKeysChangeNothing) {
     EXPECT_EQ(run.Run(), RunEnd::ScriptUsedUp);
 
     for (int row = 1; row <= 25; ++row)
-        EXPECT_EQ(RowBytes(after, row), RowBytes(before, row));
+        EXPECT_EQ(RowText(after, row), RowText(before, row));
     EXPECT_EQ(StrikerRowOn(moved), 13);
 }
 
@@ -187,7 +187,7 @@ TEST(ClassicTurnLoop, ScoreLineMovesLeftAtTen) {
     ClassicRun run("");
     std::vector<std::pair<std::string, std::string>> lines;  // text at 36 and at 37
     auto look = [&](const Screen& screen) {
-        lines.emplace_back(BytesFrom(screen, 3, 36), BytesFrom(screen, 3, 37));
+        lines.emplace_back(RowText(screen, 3, 36), RowText(screen, 3, 37));
         EXPECT_EQ(screen.cell(3, 38).attribute, TextAttribute(4, 0));
     };
     run.AtIdle(look);
@@ -222,14 +222,14 @@ TEST(ClassicTurnLoop, EscThenNoGoesOnWithTheStateUnchanged) {
     run.AtIdle([&](const Screen& screen) { shot = screen; });
     EXPECT_EQ(run.Run(), RunEnd::ScriptUsedUp);
 
-    EXPECT_EQ(BytesFrom(asking, 23, 1), "Wirklich beenden [J|N]");
+    EXPECT_EQ(RowText(asking, 23), "Wirklich beenden [J|N]");
     for (int row = 1; row <= 25; ++row)
-        EXPECT_EQ(RowBytes(after, row), RowBytes(before, row));
-    EXPECT_EQ(BytesFrom(before, 3, 37), "Tore:  1");
+        EXPECT_EQ(RowText(after, row), RowText(before, row));
+    EXPECT_EQ(RowText(before, 3, 37), "Tore:  1");
     // The next shot flies along row 10 past the keeper on row 13: the second score.
     ASSERT_EQ(run.flights().size(), 2u);
     EXPECT_EQ(run.flights()[1].back().column, 79);
-    EXPECT_EQ(BytesFrom(shot, 3, 37), "Tore:  2");
+    EXPECT_EQ(RowText(shot, 3, 37), "Tore:  2");
     ASSERT_FALSE(run.messages().empty());
     EXPECT_EQ(run.messages().back().text, "TOOOOOOR !!!");
 }
@@ -257,10 +257,10 @@ TEST(ClassicTurnLoop, EscThenYesEndsTheProgram) {
     run.Keys("A\x1bj");
     EXPECT_EQ(run.Run(), RunEnd::ProgramEnded);
 
-    EXPECT_EQ(RowBytes(run.screen(), 1), std::string(37, ' ') + "DAXO !" + std::string(37, ' '));
+    EXPECT_EQ(RowText(run.screen(), 1), std::string(37, ' ') + "DAXO !");
     EXPECT_EQ(run.screen().cell(1, 38).attribute, TextAttribute(30, 0));
     for (int row = 2; row <= 25; ++row)
-        EXPECT_EQ(BytesFrom(run.screen(), row, 1), "");
+        EXPECT_EQ(RowText(run.screen(), row), "");
     EXPECT_EQ(run.screen().cursor().row, 3);
     EXPECT_EQ(run.screen().cursor().column, 1);
 }

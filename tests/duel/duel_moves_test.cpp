@@ -158,8 +158,8 @@ TEST_P(DuelKeysTypedDuring, AnActionNeverActAfterIt) {
     const bool shot = GetParam() != During::Move;
     EXPECT_EQ(CellsShowing(after, kPlayer1Glyph), std::vector<std::string>{"14,4"});
     EXPECT_EQ(CellsShowing(after, kPlayer2Glyph), std::vector<std::string>{"13,77"});
-    EXPECT_EQ(RowText(after, 24), std::string(80, ' '));
-    EXPECT_EQ(TrimmedRow(after, 3), std::string(35, ' ') + (shot ? "Tore: 1 - 0" : "Tore: 0 - 0"));
+    EXPECT_EQ(RowText(after, 24), "");
+    EXPECT_EQ(RowText(after, 3), std::string(35, ' ') + (shot ? "Tore: 1 - 0" : "Tore: 0 - 0"));
 }
 
 std::string DuringName(const testing::TestParamInfo<During>& info) {
@@ -187,8 +187,8 @@ TEST(DuelTurnLoop, QuitAnsweredNoGoesOn) {
     const DuelRun run = RunDuel(script);
     ASSERT_TRUE(script.Done());
     EXPECT_EQ(run.end, RunEnd::ScriptUsedUp);
-    EXPECT_EQ(TrimmedRow(asked, 24), "Wirklich beenden [J|N]");
-    EXPECT_EQ(RowText(answered, 24), std::string(80, ' '));
+    EXPECT_EQ(RowText(asked, 24), "Wirklich beenden [J|N]");
+    EXPECT_EQ(RowText(answered, 24), "");
     EXPECT_TRUE(FigureAt(moved, 13, 4, kPlayer1Glyph));
 }
 
@@ -205,8 +205,8 @@ TEST(DuelTurnLoop, AKeyRightAfterNoActs) {
     script.WhenIdle([&](const Screen& screen) { moved = screen; });
     RunDuel(script);
     ASSERT_TRUE(script.Done());
-    EXPECT_EQ(TrimmedRow(answered, 24), "Wirklich beenden [J|N]");
-    EXPECT_EQ(RowText(moved, 24), std::string(80, ' '));
+    EXPECT_EQ(RowText(answered, 24), "Wirklich beenden [J|N]");
+    EXPECT_EQ(RowText(moved, 24), "");
     EXPECT_EQ(CellsShowing(moved, kPlayer1Glyph), std::vector<std::string>{"15,4"});
 }
 

@@ -1,6 +1,5 @@
 #include "duel/duel_script.h"
 
-#include "console/glyph_recognition.h"
 #include "duel/duel_match.h"
 
 namespace duel_scenario {
@@ -110,51 +109,10 @@ DuelRun RunDuel(DuelScript& script) {
     return run;
 }
 
-char CharAt(const Screen& screen, int row, int column) {
-    const auto glyph = RecogniseGlyph(screen, row, column);
-    return glyph ? static_cast<char>(glyph->character) : '?';
-}
-
-int ColourAt(const Screen& screen, int row, int column) {
-    const auto glyph = RecogniseGlyph(screen, row, column);
-    return glyph ? glyph->attribute : 0;
-}
-
-std::string RowText(const Screen& screen, int row) {
-    std::string text;
-    for (int column = 1; column <= kColumns; ++column)
-        text += CharAt(screen, row, column);
-    return text;
-}
-
-std::string TrimmedRow(const Screen& screen, int row) {
-    std::string text = RowText(screen, row);
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
-
-ScreenTest TextAt(int row, int column, std::string text) {
-    return [=](const Screen& screen) {
-        if (screen.mode() != ScreenMode::Graphics)
-            return false;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (CharAt(screen, row, column + static_cast<int>(i)) != text[i])
-                return false;
-        }
-        return true;
-    };
-}
-
 ScreenTest BallAt(int row, int column) {
     return [=](const Screen& screen) {
         return screen.mode() == ScreenMode::Graphics && CharAt(screen, row, column) == 'o' &&
                ColourAt(screen, row, column) == 7;
-    };
-}
-
-ScreenTest RowIs(int row, std::string text) {
-    return [=](const Screen& screen) {
-        return screen.mode() == ScreenMode::Graphics && TrimmedRow(screen, row) == text;
     };
 }
 

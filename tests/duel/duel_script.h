@@ -12,8 +12,8 @@
 
 #include "console/console.h"
 #include "platform/scripted/scripted_platform.h"
+#include "support/support.h"
 
-using ScreenTest = std::function<bool(const Screen&)>;
 using ScreenAction = std::function<void(const Screen&)>;
 
 namespace duel_scenario {
@@ -95,20 +95,8 @@ struct DuelRun {
 // Runs DuelMatch on a fresh console until the script is used up or the program ends.
 DuelRun RunDuel(DuelScript& script);
 
-// Reading the graphics screen back as text.
-// The character in a cell, '?' when the cell is not one glyph on black.
-char CharAt(const Screen& screen, int row, int column);
-// The attribute of the glyph in a cell (0 for a blank or unreadable cell).
-int ColourAt(const Screen& screen, int row, int column);
-// The 80 characters of a row.
-std::string RowText(const Screen& screen, int row);
-// The text of a row without its trailing blanks.
-std::string TrimmedRow(const Screen& screen, int row);
-
-// Screen tests for the steps.
-ScreenTest TextAt(int row, int column, std::string text);
+// A screen test for the steps: the ball, grey, in the cell of the graphics screen.
 ScreenTest BallAt(int row, int column);
-ScreenTest RowIs(int row, std::string text);  // trimmed row text
 
 inline const KeyValue kDownKey = ExtendedKey(ScanCode::kDown);
 inline const KeyValue kUpKey = ExtendedKey(ScanCode::kUp);
@@ -116,8 +104,5 @@ inline const KeyValue kLeftKey = ExtendedKey(ScanCode::kLeft);
 inline const KeyValue kRightKey = ExtendedKey(ScanCode::kRight);
 inline const KeyValue kEnterKey = "\r";
 inline const KeyValue kEscKey = "\x1b";
-
-// The one period of the PC timer that the tones are counted in, 2048 / 1193182 s.
-inline constexpr double kTonePeriodS = 2048.0 / 1193182.0;
 
 }  // namespace duel_scenario

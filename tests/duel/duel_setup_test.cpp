@@ -17,8 +17,9 @@ std::string Spaces(int n) {
     return std::string(static_cast<std::size_t>(n), ' ');
 }
 
-std::string Padded(std::string text) {
-    text.resize(kColumns, ' ');
+// A text as a row reads back: without its trailing blanks.
+std::string Trimmed(std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
     return text;
 }
 
@@ -44,7 +45,7 @@ TEST(DuelSetUp, ControlHelpAndPromptByteForByte) {
     };
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const int row = static_cast<int>(i) + 1;
-        EXPECT_EQ(RowText(seen, row), Padded(expected[i])) << "row " << row;
+        EXPECT_EQ(RowText(seen, row), Trimmed(expected[i])) << "row " << row;
     }
     EXPECT_EQ(arrows_row.size(), 48u);
     EXPECT_EQ(arrows_row[12], '\x18');
@@ -56,7 +57,7 @@ TEST(DuelSetUp, ControlHelpAndPromptByteForByte) {
         EXPECT_EQ(ColourAt(seen, 7, column), 7);
     EXPECT_EQ(ColourAt(seen, 9, 1), 7);
     for (int row = 10; row <= 30; ++row)
-        EXPECT_EQ(TrimmedRow(seen, row), "") << row;
+        EXPECT_EQ(RowText(seen, row), "") << row;
     // The entry follows the prompt's trailing blank directly.
     EXPECT_EQ(seen.cursor().row, 9);
     EXPECT_EQ(seen.cursor().column, static_cast<int>(kWinTargetPrompt.size()) + 1);
@@ -78,11 +79,11 @@ TEST_P(RefusedTarget, IsAskedAgainOnRow9OverTheOldEntry) {
     RunDuel(script);
     ASSERT_TRUE(script.Done());
 
-    EXPECT_EQ(TrimmedRow(asked_again, 9), kWinTargetPrompt + entry);
+    EXPECT_EQ(RowText(asked_again, 9), kWinTargetPrompt + entry);
     EXPECT_EQ(asked_again.cursor().row, 9);
     EXPECT_EQ(asked_again.cursor().column, static_cast<int>(kWinTargetPrompt.size()) + 1);
-    EXPECT_EQ(TrimmedRow(asked_again, 10), "");
-    EXPECT_EQ(TrimmedRow(typing, 9), kWinTargetPrompt + "7" + entry.substr(1));
+    EXPECT_EQ(RowText(asked_again, 10), "");
+    EXPECT_EQ(RowText(typing, 9), kWinTargetPrompt + "7" + entry.substr(1));
 }
 
 INSTANTIATE_TEST_SUITE_P(OutOfRange, RefusedTarget, testing::Values("-1", "-0.5", "99.5", "100"));
@@ -95,7 +96,7 @@ TEST(DuelSetUp, AcceptedTargetDrawsTheField) {
         script.WhenIdle([&](const Screen& screen) { field = screen; });
         RunDuel(script);
         ASSERT_TRUE(script.Done()) << entry;
-        EXPECT_EQ(TrimmedRow(field, 9).substr(0, 1), "\xB0") << entry;
+        EXPECT_EQ(RowText(field, 9).substr(0, 1), "\xB0") << entry;
         EXPECT_TRUE(FigureAt(field, 14, 4, kPlayer1Glyph)) << entry;
     }
 }
@@ -237,9 +238,9 @@ TEST(DuelSetUp, FieldWithNetsBordersFiguresAndFirstScoreLine) {
     RunDuel(script);
     ASSERT_TRUE(script.Done());
 
-    EXPECT_EQ(RowText(field, 1), Padded(Spaces(37) + "DAXO !!!"));
+    EXPECT_EQ(RowText(field, 1), Spaces(37) + "DAXO !!!");
     EXPECT_EQ(ColourAt(field, 1, 38), 14);
-    EXPECT_EQ(RowText(field, 3), Padded(Spaces(35) + "Tore: 0 - 0"));
+    EXPECT_EQ(RowText(field, 3), Spaces(35) + "Tore: 0 - 0");
     EXPECT_EQ(ColourAt(field, 3, 36), 4);
     EXPECT_EQ(RowText(field, 4), std::string(80, '\xDF'));
     EXPECT_EQ(RowText(field, 23), std::string(80, '\xDC'));
@@ -251,7 +252,7 @@ TEST(DuelSetUp, FieldWithNetsBordersFiguresAndFirstScoreLine) {
             expected[3] = kPlayer1Glyph;
             expected[76] = kPlayer2Glyph;
         }
-        EXPECT_EQ(RowText(field, row), expected) << "row " << row;
+        EXPECT_EQ(RowText(field, row), Trimmed(expected)) << "row " << row;
     }
     EXPECT_TRUE(FigureAt(field, 14, 4, kPlayer1Glyph));
     EXPECT_TRUE(FigureAt(field, 14, 77, kPlayer2Glyph));
@@ -259,8 +260,8 @@ TEST(DuelSetUp, FieldWithNetsBordersFiguresAndFirstScoreLine) {
     EXPECT_EQ(ColourAt(field, 20, 80), 7);
     EXPECT_EQ(ColourAt(field, 4, 1), 7);
     EXPECT_EQ(ColourAt(field, 23, 80), 7);
-    EXPECT_EQ(TrimmedRow(field, 2), "");
-    EXPECT_EQ(TrimmedRow(field, 24), "");
+    EXPECT_EQ(RowText(field, 2), "");
+    EXPECT_EQ(RowText(field, 24), "");
     // Colour 15 is black on the screen.
     EXPECT_EQ(field.palette()[15], (Rgb6{0, 0, 0}));
 }

@@ -81,8 +81,8 @@ TEST_P(Miss, BesideTheNetsFliesOnToTheEdge) {
     EXPECT_EQ(ColourOfText(message, 24, 1, "Daneben !!!"), 4);
     EXPECT_TRUE(FigureAt(after, c.row, 4, kPlayer1Glyph));
     EXPECT_TRUE(FigureAt(after, c.row, 77, kPlayer2Glyph));
-    EXPECT_EQ(RowText(after, 24), std::string(80, ' '));
-    EXPECT_EQ(TrimmedRow(after, 3), std::string(35, ' ') + "Tore: 0 - 0");
+    EXPECT_EQ(RowText(after, 24), "");
+    EXPECT_EQ(RowText(after, 3), std::string(35, ' ') + "Tore: 0 - 0");
 }
 
 INSTANTIATE_TEST_SUITE_P(RowsBesideTheNets, Miss,
@@ -114,7 +114,7 @@ TEST(DuelShot, SaveAtColumn60HidesTheKeeperUntilTheRedraw) {
     EXPECT_EQ(ColourOfText(message, 24, 1, "Gehalten !!!"), 4);
     EXPECT_TRUE(FigureAt(after, 14, 60, kPlayer2Glyph));
     EXPECT_TRUE(FigureAt(after, 14, 4, kPlayer1Glyph));
-    EXPECT_EQ(TrimmedRow(after, 3), std::string(35, ' ') + "Tore: 0 - 0");
+    EXPECT_EQ(RowText(after, 3), std::string(35, ' ') + "Tore: 0 - 0");
 }
 
 struct ScoreCase {
@@ -151,14 +151,14 @@ TEST_P(Score, ShowsTheBallBesideTheNetAndTheEnlargedCount) {
     EXPECT_EQ(log.columns, c.player1_shoots ? Range(6, 78) : Range(75, 3));
     EXPECT_TRUE(BallAt(14, c.ball_shown_column)(message));
     EXPECT_EQ(ColourOfText(message, 24, 1, "TOOOOOOR !!!"), 4);
-    EXPECT_EQ(TrimmedRow(message, 3), std::string(35, ' ') + "Tore: 0 - 0");
+    EXPECT_EQ(RowText(message, 3), std::string(35, ' ') + "Tore: 0 - 0");
     ExpectDotsOf(message, 1, c.player1_shoots ? 0 : 1);
     EXPECT_EQ(CharAt(after, 14, c.ball_shown_column), ' ');
-    EXPECT_EQ(TrimmedRow(after, 3), std::string(35, ' ') + c.score_line);
+    EXPECT_EQ(RowText(after, 3), std::string(35, ' ') + c.score_line);
     EXPECT_TRUE(BoxIs(after, 130, 130, 480, 331, 0));
     // The put-back and the dots leave the rest of the field alone.
     // The number stays in row 1 in colour 15, which shows black.
-    EXPECT_EQ(TrimmedRow(after, 1), " 1" + std::string(35, ' ') + "DAXO !!!");
+    EXPECT_EQ(RowText(after, 1), " 1" + std::string(35, ' ') + "DAXO !!!");
     EXPECT_EQ(ColourAt(after, 1, 2), 15);
     EXPECT_EQ(after.palette()[15], (Rgb6{0, 0, 0}));
     EXPECT_EQ(RowText(after, 4), std::string(80, '\xDF'));
@@ -221,9 +221,9 @@ TEST(DuelShot, TheShooterIsRedrawnLast) {
     ASSERT_TRUE(script.Done());
     EXPECT_TRUE(FigureAt(shared, 14, 30, kPlayer2Glyph));
     EXPECT_TRUE(FigureAt(after_player1, 14, 30, kPlayer1Glyph));
-    EXPECT_EQ(TrimmedRow(after_player1, 3), std::string(35, ' ') + "Tore: 1 - 0");
+    EXPECT_EQ(RowText(after_player1, 3), std::string(35, ' ') + "Tore: 1 - 0");
     EXPECT_TRUE(FigureAt(after_player2, 14, 30, kPlayer2Glyph));
-    EXPECT_EQ(TrimmedRow(after_player2, 3), std::string(35, ' ') + "Tore: 1 - 1");
+    EXPECT_EQ(RowText(after_player2, 3), std::string(35, ' ') + "Tore: 1 - 1");
 }
 
 struct KeeperCase {
@@ -365,8 +365,8 @@ TEST(DuelShot, KeysDuringTheFlightAndTheWaitAreDropped) {
     ASSERT_TRUE(script.Done());
     EXPECT_EQ(CellsShowing(after, kPlayer1Glyph), std::vector<std::string>{"14,4"});
     EXPECT_EQ(CellsShowing(after, kPlayer2Glyph), std::vector<std::string>{"13,77"});
-    EXPECT_EQ(RowText(after, 24), std::string(80, ' '));
-    EXPECT_EQ(TrimmedRow(after, 3), std::string(35, ' ') + "Tore: 1 - 0");
+    EXPECT_EQ(RowText(after, 24), "");
+    EXPECT_EQ(RowText(after, 3), std::string(35, ' ') + "Tore: 1 - 0");
     EXPECT_EQ(CellsShowing(moved, kPlayer1Glyph), std::vector<std::string>{"15,4"});
 }
 
@@ -450,8 +450,8 @@ TEST(DuelWin, AFractionalTargetLetsTheCountsGrowPast99) {
     ASSERT_TRUE(script.Done());
     EXPECT_EQ(run.end, RunEnd::ScriptUsedUp);
 
-    EXPECT_EQ(TrimmedRow(at_10, 3), std::string(34, ' ') + "Tore: 10 - 0");
-    EXPECT_EQ(TrimmedRow(at_100, 3), std::string(33, ' ') + "Tore: 100 - 0");
+    EXPECT_EQ(RowText(at_10, 3), std::string(34, ' ') + "Tore: 10 - 0");
+    EXPECT_EQ(RowText(at_100, 3), std::string(33, ' ') + "Tore: 100 - 0");
     ExpectDotsOf(message_100, 100, 0);
     int left_of_putback = 0;
     for (int y = 100; y <= 410; ++y) {

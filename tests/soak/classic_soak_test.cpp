@@ -33,15 +33,9 @@ const std::string kScored = "TOOOOOOR !!!";
 const std::string kMissed = "Daneben !!!";
 const std::string kQuestion = "Wirklich beenden [J|N]";
 
-// Whether the row holds the text from the column on and nothing but blanks after it.
+// Whether the row holds the text from the column on and nothing but blanks besides.
 bool RowIs(const Screen& screen, int row, int column, std::string_view text) {
-    for (int c = 1; c <= kColumns; ++c) {
-        const int i = c - column;
-        const char want = i >= 0 && i < static_cast<int>(text.size()) ? text[i] : ' ';
-        if (screen.cell(row, c).character != static_cast<std::uint8_t>(want))
-            return false;
-    }
-    return true;
+    return RowText(screen, row) == std::string(column - 1, ' ') + std::string(text);
 }
 
 // Random keys of both players, mostly their own, sometimes anything else. J never comes: it
@@ -152,7 +146,7 @@ struct Checker {
                 return;
             }
         }
-        Fail("the score line is '" + TextRowFrom(screen, 3) + "' after " + std::to_string(goals) +
+        Fail("the score line is '" + RowText(screen, 3) + "' after " + std::to_string(goals) +
              " goals, " + std::to_string(shown_score) + " shown before");
     }
 
@@ -198,18 +192,18 @@ struct Checker {
         const Pitch pitch = CheckPitch(screen);
         for (int row = 24; row <= 25; ++row) {
             if (!RowIs(screen, row, 1, ""))
-                Fail("row " + std::to_string(row) + " shows '" + TextRowFrom(screen, row) + "'");
+                Fail("row " + std::to_string(row) + " shows '" + RowText(screen, row) + "'");
         }
         const Row23 row23 = Row23Of(screen);
         if (row23 == Row23::Other)
-            Fail("row 23 shows '" + TextRowFrom(screen, 23) + "'");
+            Fail("row 23 shows '" + RowText(screen, 23) + "'");
         if (idle) {
             if (pitch.balls != 0)
                 Fail("a ball is left on the idle pitch");
             if (pitch.keepers != 1)
                 Fail("the keeper is missing on the idle pitch");
             if (row23 != Row23::Blank && row23 != Row23::Question)
-                Fail("row 23 at rest: '" + TextRowFrom(screen, 23) + "'");
+                Fail("row 23 at rest: '" + RowText(screen, 23) + "'");
         }
         if (row23 != message) {
             if (row23 == Row23::Saved || row23 == Row23::Scored || row23 == Row23::Missed)

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "app/main_menu.h"
-#include "console/glyph_recognition.h"
 #include "console/rounding.h"
 #include "soak/soak_platform.h"
 
@@ -56,17 +55,6 @@ struct Seen {
     std::uint8_t colour = 0;
 };
 
-bool RowTextIs(const Screen& screen, int row, std::string_view text) {
-    for (int column = 1; column <= kColumns; ++column) {
-        const std::size_t i = static_cast<std::size_t>(column - 1);
-        const std::uint8_t want = i < text.size() ? static_cast<std::uint8_t>(text[i]) : ' ';
-        const std::optional<RecognisedGlyph> glyph = RecogniseGlyph(screen, row, column);
-        if (!glyph || glyph->character != want)
-            return false;
-    }
-    return true;
-}
-
 // Random keys of both players, mostly their own, sometimes anything else. J never comes: it
 // would end the program. The quit dialog gets its N sooner or later.
 std::optional<KeyValue> RandomDuelKey(const Screen& screen, std::mt19937& random) {
@@ -83,8 +71,8 @@ std::optional<KeyValue> RandomDuelKey(const Screen& screen, std::mt19937& random
     auto pick = [&](const std::vector<KeyValue>& keys) {
         return keys[std::uniform_int_distribution<std::size_t>(0, keys.size() - 1)(random)];
     };
-    const std::optional<RecognisedGlyph> asked = RecogniseGlyph(screen, 24, 1);
-    if (asked && asked->character == 'W' && RowTextIs(screen, 24, kQuestion))
+    // The first cell rules out most screens cheaply.
+    if (CharAt(screen, 24, 1) == 'W' && RowText(screen, 24) == kQuestion)
         return std::bernoulli_distribution(0.5)(random) ? pick({"n", "N"}) : pick(kOtherKeys);
     // One key in twenty is another one.
     return std::bernoulli_distribution(0.05)(random) ? pick(kOtherKeys) : pick(kPlayKeys);
@@ -161,7 +149,7 @@ struct Checker {
                     continue;
                 cell.stamp = stamp;
                 row_changed[row] = true;
-                const std::optional<RecognisedGlyph> glyph = RecogniseGlyph(screen, row, column);
+                const std::optional<Cell> glyph = CellAt(screen, row, column);
                 cell.glyph = glyph.has_value();
                 cell.character = glyph ? glyph->character : 0;
                 cell.colour = glyph ? glyph->attribute : 0;
@@ -482,9 +470,8 @@ TEST(DuelSoak, TenThousandShotsWithRandomKeys) {
             // The field is complete at the first frame with both borders and the score line.
             if (screen.mode() != ScreenMode::Graphics)
                 return;
-            const std::optional<RecognisedGlyph> border = RecogniseGlyph(screen, 23, 80);
-            const std::optional<RecognisedGlyph> score = RecogniseGlyph(screen, 3, 36);
-            if (!border || border->character != kBottomBorder || !score || score->character != 'T')
+            if (CharAt(screen, 23, 80) != static_cast<char>(kBottomBorder) ||
+                CharAt(screen, 3, 36) != 'T')
                 return;
             checker.field = true;
             checker.field_drawn_at = screen.change_count();

@@ -57,11 +57,3 @@ std::size_t HeapBytesInUse() {
     return 0;
 #endif
 }
-
-std::string TextRowFrom(const Screen& screen, int row, int column) {
-    std::string text;
-    for (int c = column; c <= kColumns; ++c)
-        text += static_cast<char>(screen.cell(row, c).character);
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "support/support.h"
 
 class SoakPlatform final : public Platform {
   public:
@@ -67,6 +68,3 @@ class SoakPlatform final : public Platform {
 // Bytes of the heap in use now (glibc's count); 0 where the allocator does not report it, as
 // under AddressSanitizer.
 std::size_t HeapBytesInUse();
-
-// The code page 437 bytes of a text-screen row from the column on, trailing blanks dropped.
-std::string TextRowFrom(const Screen& screen, int row, int column = 1);
