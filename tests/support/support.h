@@ -96,7 +96,7 @@ class PlatformCalls {
     explicit PlatformCalls(ScriptedPlatform& platform);
     const std::vector<std::string>& list() const { return *calls_; }
     int count(std::string_view call) const;
-    void Forget() { calls_->clear(); }
+    void Forget() const { calls_->clear(); }
 
   private:
     std::shared_ptr<std::vector<std::string>> calls_;
