@@ -1,8 +1,8 @@
 // daxo.wasm: the game in a web page. The page starts a fresh instance of the program for every
 // game, so nothing of one game outlives it.
-#include "app/run_program.h"
 #include "console/console.h"
 #include "platform/web/web_platform.h"
+#include "program/run_program.h"
 
 int main() {
     WebPlatform platform;

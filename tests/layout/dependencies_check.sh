@@ -17,10 +17,10 @@ system=$(grep -rnE '#include <(termios|unistd|poll|signal|fcntl|pty|SDL[^>]*|ems
     --include='*.h' --include='*.cpp' . | grep -v '^\./platform/')
 [[ -z $system ]] || report "system headers outside src/platform" "$system"
 
-console=$(grep -rnE '#include "(platform|app|classic|duel)/' console)
+console=$(grep -rnE '#include "(platform|shared|program|classic|duel)/' console)
 [[ -z $console ]] || report "the console includes a layer above or beside it" "$console"
 
-game=$(grep -rnE '#include "platform/' app classic duel)
+game=$(grep -rnE '#include "platform/' shared program classic duel)
 [[ -z $game ]] || report "the game includes a platform" "$game"
 
 exit $failed

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <cmath>
 
-#include "app/run_program.h"
 #include "platform/web/page_imports.h"
+#include "program/run_program.h"
 
 namespace {
 
