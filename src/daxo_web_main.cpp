@@ -8,5 +8,5 @@ int main() {
     WebPlatform platform;
     Console con(platform);
     const ProgramOutcome outcome = RunProgram(con);
-    platform.ShowToTheEnd(con.screen(), outcome);
+    platform.ShowToTheEnd(con.screen(), outcome.exit_status, outcome.error);
 }
