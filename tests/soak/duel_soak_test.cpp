@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/main_menu.h"
 #include "console/rounding.h"
+#include "program/main_menu.h"
 #include "soak/soak_platform.h"
 
 namespace {
