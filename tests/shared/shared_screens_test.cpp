@@ -42,40 +42,13 @@ const std::array<std::string, 6> kLogo = [] {
     return rows;
 }();
 
-// A platform that passes everything on to the scripted one and keeps a copy of the screen
-// each time the game really sleeps.
-class SleepRecorder final : public Platform {
-  public:
-    struct Sleep {
-        Instant from;
-        Instant until;
-        Screen screen;
-    };
-
-    void Watch(const Screen& screen) { screen_ = &screen; }
-    ScriptedPlatform& scripted() { return scripted_; }
-    const std::vector<Sleep>& sleeps() const { return sleeps_; }
-
-    Instant Now() override { return scripted_.Now(); }
-    double LocalTimeOfDaySeconds() override { return scripted_.LocalTimeOfDaySeconds(); }
-    void SleepUntil(Instant deadline) override {
-        if (deadline > Now() && screen_ != nullptr)
-            sleeps_.push_back({Now(), deadline, *screen_});
-        scripted_.SleepUntil(deadline);
-    }
-    void WaitForInput(Instant deadline) override { scripted_.WaitForInput(deadline); }
-    void CollectKeys(KeyQueue& queue) override { scripted_.CollectKeys(queue); }
-    void Show(const Screen& screen) override { scripted_.Show(screen); }
-    void Bell() override { scripted_.Bell(); }
-
-  private:
-    ScriptedPlatform scripted_;
-    const Screen* screen_ = nullptr;
-    std::vector<Sleep> sleeps_;
+// A sleep of the game, with the screen as it stood.
+struct Sleep {
+    Instant until;
+    Screen screen;
 };
 
-// One period of the PC timer as the tone queue counts it: 2048 cycles at 1.193182 MHz.
-constexpr double kPeriodNs = 2048.0 * 1e9 / 1193182.0;
+constexpr double kPeriodNs = kTonePeriodS * 1e9;
 constexpr int kNotePeriods = 37;  // a "p32" pause note
 constexpr int kPauseNotes = 38;
 
@@ -111,13 +84,18 @@ namespace {
 
 class SharedScreensTest : public testing::TestWithParam<Variant> {
   protected:
-    SharedScreensTest() { platform.Watch(con.screen()); }
+    // Keeps a copy of the screen each time the game really sleeps.
+    SharedScreensTest() {
+        platform.OnEverySleep([this](const Screen& screen, Instant deadline) {
+            if (deadline > platform.Now())
+                sleeps.push_back({deadline, screen});
+        });
+    }
 
     bool Duel() const { return GetParam() == Variant::Duel; }
     int LastRow() const { return Duel() ? 30 : 25; }
     int DialogRow() const { return Duel() ? 24 : 23; }
     std::string Row(int row) const { return RowText(con.screen(), row); }
-    ScriptedPlatform& script() { return platform.scripted(); }
 
     // The screen a match has when it calls the screen: the classic one still shows the menu, the
     // duel one has just entered the graphics screen.
@@ -130,7 +108,8 @@ class SharedScreensTest : public testing::TestWithParam<Variant> {
         con.PrintText("[1] Spieler gegen Torwart (Klassisch)", LineEnd::Yes);
     }
 
-    SleepRecorder platform;
+    ScriptedPlatform platform;
+    std::vector<Sleep> sleeps;
     Console con{platform};
 };
 
@@ -174,10 +153,9 @@ TEST_P(SharedScreensTest, LogoIntroScrollsTheLogoAwayOnTheRightLines) {
     con.MoveCursor(LastRow(), 1);
     con.PrintText("mark", LineEnd::No);
     con.MoveCursor(1, 1);
-    script().Advance(std::chrono::milliseconds(1));
+    platform.Advance(std::chrono::milliseconds(1));
     LogoIntro(con, GetParam());
 
-    const std::vector<SleepRecorder::Sleep>& sleeps = platform.sleeps();
     ASSERT_GE(sleeps.size(), static_cast<std::size_t>(kPauseNotes - 1));
     // The first note returns at once; each later one sleeps, after scrolled lines 2 to 30.
     const int still_lines = Duel() ? 22 : 17;
@@ -203,7 +181,6 @@ TEST_P(SharedScreensTest, LogoIntroScrollsTheLogoAwayOnTheRightLines) {
 TEST_P(SharedScreensTest, LogoIntroShowsTheDemoShotAndItsLabel) {
     EnterVariantScreen();
     LogoIntro(con, GetParam());
-    const std::vector<SleepRecorder::Sleep>& sleeps = platform.sleeps();
     ASSERT_GE(sleeps.size(), static_cast<std::size_t>(kPauseNotes - 1));
     const std::string label = Duel() ? "Tore: 1 - 4" : "Treffer: 1";
     for (int column = 2; column <= 9; ++column) {
@@ -241,9 +218,8 @@ TEST_P(SharedScreensTest, LogoIntroEndsOnAClearScreenInColourSeven) {
 
 TEST_P(SharedScreensTest, LogoIntroTakes38PauseNotesAndTwoSeconds) {
     EnterVariantScreen();
-    script().Advance(std::chrono::milliseconds(1));  // off the period grid's first boundary
+    platform.Advance(std::chrono::milliseconds(1));  // off the period grid's first boundary
     LogoIntro(con, GetParam());
-    const std::vector<SleepRecorder::Sleep>& sleeps = platform.sleeps();
     ASSERT_GE(sleeps.size(), static_cast<std::size_t>(kPauseNotes - 1));
     // The first note starts on the first period boundary, P; each later call returns one period
     // before the note ahead of it ends, so the k-th sleep ends at k notes of 37 periods.
@@ -260,10 +236,10 @@ TEST_P(SharedScreensTest, LogoIntroTakes38PauseNotesAndTwoSeconds) {
 
 TEST_P(SharedScreensTest, KeysTypedDuringTheIntroStayOnlyInTheClassic) {
     EnterVariantScreen();
-    script().KeyAt(std::chrono::milliseconds(500), "a");   // during the scroll
-    script().KeyAt(std::chrono::milliseconds(2300), "b");  // during the demo
-    script().KeyAt(std::chrono::milliseconds(3500), "c");  // during the wait
-    script().KeyAt(std::chrono::seconds(10), "z");         // long after
+    platform.KeyAt(std::chrono::milliseconds(500), "a");   // during the scroll
+    platform.KeyAt(std::chrono::milliseconds(2300), "b");  // during the demo
+    platform.KeyAt(std::chrono::milliseconds(3500), "c");  // during the wait
+    platform.KeyAt(std::chrono::seconds(10), "z");         // long after
     LogoIntro(con, GetParam());
     if (Duel()) {
         EXPECT_EQ(con.PollKey(), "");
@@ -292,12 +268,12 @@ class QuitDialogTest : public SharedScreensTest {
         EnterVariantScreen();
         DrawPitchRows(con, DialogRow());
         for (const KeyValue& key : ignored)
-            script().KeyWhenIdle(key);
-        script().WhenIdle([this](const Screen& screen) {
+            platform.KeyWhenIdle(key);
+        platform.WhenIdle([this](const Screen& screen) {
             question_seen_ = RowText(screen, DialogRow()) == "Wirklich beenden [J|N]" &&
                              ColourAt(screen, DialogRow(), 1) == 7;
         });
-        script().KeyWhenIdle(answer);
+        platform.KeyWhenIdle(answer);
     }
     bool question_seen_ = false;
 };
@@ -333,7 +309,7 @@ TEST_P(QuitDialogTest, NErasesAllEightyColumns) {
     con.MoveCursor(DialogRow(), 1);
     con.PrintText(std::string(80, '#'), LineEnd::Yes);
     con.MoveCursor(DialogRow());
-    script().KeyWhenIdle("n");
+    platform.KeyWhenIdle("n");
     QuitDialog(con, GetParam());
     EXPECT_EQ(Row(DialogRow()), "");
 }
