@@ -109,9 +109,10 @@ TEST(ScriptedPlatform, AWaitingKeyEndsTheWaitAndHoldsBackTheNextIdleEntry) {
     EXPECT_EQ(Poll(platform), Keys{"a"});
 }
 
+// The empty key value stands for no key at all.
 TEST(ScriptedPlatform, KeysGivenTogetherArriveInOnePoll) {
     ScriptedPlatform platform;
-    platform.KeysWhenIdle({"n", " "});
+    platform.KeysWhenIdle({"n", "", " "});
     platform.WaitForInput(100ms);
     platform.WaitForInput(200ms);
     EXPECT_EQ(Poll(platform), (Keys{"n", " "}));

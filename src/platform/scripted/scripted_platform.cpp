@@ -44,6 +44,11 @@ void ScriptedPlatform::AtPoll(ScreenTest test, std::vector<KeyValue> keys, Look 
     Add({Moment::Poll, {}, std::move(test), std::move(keys), std::move(look)});
 }
 
+void ScriptedPlatform::Press(KeyValue key) {
+    if (!key.empty())
+        arrived_.push_back(std::move(key));
+}
+
 bool ScriptedPlatform::Due(const Entry& entry, Moment moment) const {
     if (entry.moment == Moment::Time)
         return now_ >= entry.at;

@@ -86,8 +86,8 @@ class ScriptedPlatform final : public Platform {
     void OnKeysHandedOver(Look watcher) { handover_watchers_.push_back(std::move(watcher)); }
 
     // A key that arrives now, pressed by a watcher or a look: it is handed over at this poll or
-    // the next one.
-    void Press(KeyValue key) { arrived_.push_back(std::move(key)); }
+    // the next one. The empty value presses nothing.
+    void Press(KeyValue key);
     // Lets virtual time pass, as slow work would.
     void Advance(Instant duration) { now_ += duration; }
 
