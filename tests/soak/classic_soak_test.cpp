@@ -3,21 +3,17 @@
 // score are read from the screen, since the match keeps its state to itself.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "console/rounding.h"
-#include "program/main_menu.h"
-#include "soak/soak_platform.h"
+#include "soak/soak_driver.h"
 
 namespace {
 
 constexpr int kShots = 10'000;
-constexpr int kMemoryBaselineShot = 1'000;
-constexpr std::size_t kHeapSlackBytes = 4096;
 constexpr std::uint32_t kSeed = 20'240'611;
 
 constexpr std::uint8_t kStriker = 2;
@@ -81,9 +77,8 @@ struct Pitch {
     int striker_row = 0, keeper_row = 0, ball_row = 0, ball_column = 0;
 };
 
-struct Checker {
+struct ClassicChecks final : SoakChecks {
     bool pitch = false;
-    int shots = 0;
     int goals = 0;
     int saves = 0;
     int misses = 0;
@@ -92,16 +87,12 @@ struct Checker {
     Row23 message = Row23::Blank;
     std::uint64_t checked_change = 0;
     std::uint64_t full_checks = 0;
-    std::optional<std::size_t> heap_at_baseline;
-    std::size_t heap_at_end = 0;
-    std::vector<std::string> failures;
 
-    void Fail(const std::string& what) {
-        if (failures.size() < 20)
-            failures.push_back("shot " + std::to_string(shots) + ": " + what);
-    }
-    static std::string At(int row, int column) {
-        return " at " + std::to_string(row) + "," + std::to_string(column);
+    // Once the pitch is drawn, every screen.
+    void See(const Screen& screen, bool at_rest) override {
+        pitch = pitch || screen.cell(4, 80).character == kBorder;
+        if (pitch)
+            CheckScreen(screen, at_rest);
     }
 
     // Where the pitch allows the glyph: blanks everywhere, the ball on the pitch and beside the
@@ -216,7 +207,7 @@ struct Checker {
 
     // The outcome fits the positions on the screen when the message appears.
     void CountShot(Row23 outcome, const Pitch& pitch) {
-        ++shots;
+        SoakChecks::CountShot();
         const bool under_net = pitch.striker_row <= 20;
         if (outcome == Row23::Saved) {
             ++saves;
@@ -237,61 +228,27 @@ struct Checker {
 };
 
 TEST(ClassicSoak, TenThousandShotsWithRandomKeys) {
-    Checker checker;
-    SoakPlatform* platform_seen = nullptr;
-    const auto watch = [&](const Screen& screen, bool idle) {
-        checker.pitch = checker.pitch || screen.cell(4, 80).character == kBorder;
-        if (!checker.pitch)
-            return;
-        checker.CheckScreen(screen, idle);
-        if (idle && checker.shots == kMemoryBaselineShot && !checker.heap_at_baseline)
-            checker.heap_at_baseline = HeapBytesInUse();
-        if (idle && (checker.shots >= kShots || checker.failures.size() >= 20)) {
-            checker.heap_at_end = HeapBytesInUse();
-            platform_seen->Finish();
-        }
-    };
-    SoakPlatform platform(kSeed, 0.3, RandomClassicKey, watch);
-    platform_seen = &platform;
-    platform.TypeFirst("1");
+    ClassicChecks checks;
     // A win target that random play does not reach in this run.
-    platform.TypeFirst("99999\r");
+    const SoakFigures figures = PlaySoak({kSeed, "1", "99999\r", RandomClassicKey, kShots}, checks);
 
-    const auto started = std::chrono::steady_clock::now();
-    {
-        Console con(platform);
-        EXPECT_THROW(MainMenu(con), SoakPlatform::Done);
-    }
-    const double real_s =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-
-    for (const std::string& failure : checker.failures)
-        ADD_FAILURE() << failure;
-    EXPECT_GE(checker.shots, kShots);
-    EXPECT_EQ(checker.goals + checker.saves + checker.misses, checker.shots);
+    EXPECT_EQ(checks.goals + checks.saves + checks.misses, checks.shots());
     // Random play reaches every outcome and the dialog many times over.
-    EXPECT_GT(checker.goals, kShots / 10);
-    EXPECT_GT(checker.saves, kShots / 50);
-    EXPECT_GT(checker.misses, kShots / 50);
-    EXPECT_GT(checker.quit_questions, 100);
-    EXPECT_EQ(checker.shown_score, checker.goals) << "the last score line";
-    // The heap does not grow with play (where the allocator reports it): a few hundred bytes
-    // may come and go with the key queue's blocks, a leak of even a few bytes a shot would not.
-    ASSERT_TRUE(checker.heap_at_baseline.has_value());
-    if (*checker.heap_at_baseline != 0) {
-        EXPECT_LE(checker.heap_at_end, *checker.heap_at_baseline + kHeapSlackBytes)
-            << "from shot " << kMemoryBaselineShot << " to shot " << kShots;
-    }
+    EXPECT_GT(checks.goals, kShots / 10);
+    EXPECT_GT(checks.saves, kShots / 50);
+    EXPECT_GT(checks.misses, kShots / 50);
+    EXPECT_GT(checks.quit_questions, 100);
+    EXPECT_EQ(checks.shown_score, checks.goals) << "the last score line";
 
     std::printf(
         "classic soak: %d shots (%d goals, %d saves, %d misses), %d quit dialogs, "
         "%llu keys, %llu screens (%llu checked), %.0f s virtual, %.2f s real, heap %zu -> %zu "
         "bytes\n",
-        checker.shots, checker.goals, checker.saves, checker.misses, checker.quit_questions,
-        static_cast<unsigned long long>(platform.keys_given()),
-        static_cast<unsigned long long>(platform.shows()),
-        static_cast<unsigned long long>(checker.full_checks), platform.virtual_seconds(), real_s,
-        *checker.heap_at_baseline, checker.heap_at_end);
+        checks.shots(), checks.goals, checks.saves, checks.misses, checks.quit_questions,
+        static_cast<unsigned long long>(figures.keys),
+        static_cast<unsigned long long>(figures.shows),
+        static_cast<unsigned long long>(checks.full_checks), figures.virtual_s, figures.real_s,
+        figures.heap_at_baseline, figures.heap_at_end);
 }
 
 }  // namespace
