@@ -25,10 +25,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/wait_seconds.h"
 #include "console/console.h"
 #include "console/screen.h"
 #include "platform/realtime_clock.h"
+#include "shared/wait_seconds.h"
 
 namespace {
 using std::chrono::nanoseconds;

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "app/run_program.h"
 #include "console/console.h"
 #include "key_script.h"
 #include "platform/scripted/scripted_platform.h"
 #include "platform/window/window_picture.h"
+#include "program/run_program.h"
 #include "screenshot.h"
 
 namespace {
