@@ -98,7 +98,7 @@ const PcKey* FindKey(unsigned char scan_code) {
 
 PcKeyCode CodeWith(const PcKey& key, KeyModifiers held) {
     if (held.ctrl && held.alt)
-        return key.plain.kind == PcKeyCode::Kind::Extended ? key.ctrl : kNone;
+        return key.plain.kind == PcKeyCode::Kind::Character ? kNone : key.ctrl;
     if (held.ctrl)
         return key.ctrl;
     if (held.alt)
@@ -129,6 +129,11 @@ std::span<const PcKey> PcKeyboard() {
 KeyValue PcKeyValue(unsigned char scan_code, KeyModifiers held) {
     const PcKey* key = FindKey(scan_code);
     return key ? CodeWith(*key, held).Value() : KeyValue{};
+}
+
+bool TypesACharacter(unsigned char scan_code) {
+    const PcKey* key = FindKey(scan_code);
+    return key && key->plain.kind == PcKeyCode::Kind::Character;
 }
 
 std::optional<unsigned char> PcKeyOfCharacter(char32_t character) {

@@ -141,6 +141,10 @@ std::span<const PcKey> PcKeyboard();
 // no code for them on the PC. A scan code the table lacks gives nothing.
 KeyValue PcKeyValue(unsigned char scan_code, KeyModifiers held);
 
+// Whether a key gives a character alone (the letters, the digits, the space bar, Enter, Esc,
+// Backspace and Tab) rather than NUL and a scan code. False for a scan code the table lacks.
+bool TypesACharacter(unsigned char scan_code);
+
 // The key whose label is this character: the letters a-z in either case, the digits and the
 // space bar. Every other character (signs, umlauts) names no key here: it differs from layout
 // to layout, and with Ctrl or Alt it gives nothing.

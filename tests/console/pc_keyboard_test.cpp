@@ -103,7 +103,9 @@ TEST(PcKeyboard, EveryKeyWithEachOfItsColumns) {
         EXPECT_EQ(PcKeyValue(*key, kShift), row.shift) << row.name << " with Shift";
         EXPECT_EQ(PcKeyValue(*key, kCtrl), row.ctrl) << row.name << " with Ctrl";
         EXPECT_EQ(PcKeyValue(*key, kAlt), row.alt) << row.name << " with Alt";
+        EXPECT_EQ(TypesACharacter(*key), row.plain.size() == 1) << row.name;
     }
+    EXPECT_FALSE(TypesACharacter(12));  // no key of the table
 }
 
 TEST(PcKeyboard, TheRowsAreInTheOrderOfTheirScanCodesAndTheirNamesDiffer) {

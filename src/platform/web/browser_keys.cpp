@@ -81,7 +81,7 @@ void Give(KeyValue key, BrowserKeyOutcome& outcome) {
 // A key without a character. AltGr makes no combinations: with it the cursor block and the
 // function keys give nothing, and Enter, Esc, Backspace and Tab are themselves.
 void KeyPress(unsigned char key, KeyModifiers held, bool alt_graph, BrowserKeyOutcome& outcome) {
-    if (alt_graph && PcKeyValue(key, {}).size() == 2)
+    if (alt_graph && !TypesACharacter(key))
         return;
     Give(PcKeyValue(key, held), outcome);
 }

@@ -33,7 +33,7 @@ KeyPressOutcome CharacterPress(const HostKeyPress& press) {
 // A key without a character. AltGr makes no combinations: with it the cursor block and the
 // function keys give nothing, and Enter, Esc, Backspace and Tab are themselves.
 KeyPressOutcome KeyPress(unsigned char key, const Modifiers& m) {
-    if (m.right_alt && PcKeyValue(key, {}).size() == 2)
+    if (m.right_alt && !TypesACharacter(key))
         return {};
     return Outcome(PcKeyValue(key, {.shift = m.shift, .ctrl = m.ctrl, .alt = PcAlt(m)}));
 }
