@@ -9,176 +9,48 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "terminal_model.h"
+
+void PrintTo(const TerminalCell& cell, std::ostream* out) {
+    *out << '"' << cell.glyph << "\" fg " << cell.foreground << " bg " << cell.background
+         << (cell.blink ? " blink" : "");
+}
 
 namespace {
 
-// What a cell of the model terminal shows; colours as the SGR parameters that set them.
-struct VtCell {
-    std::string glyph = "?";
-    std::string foreground;
-    std::string background;
-    bool blink = false;
-    friend bool operator==(const VtCell&, const VtCell&) = default;
-};
+// A terminal as wide and tall as any screen needs, that understands what a renderer may send.
+// Glyphs of uncertain width are taken as two cells wide, the worst a real terminal may do, so a
+// frame that forgets to re-position after one shows up as a wrong picture.
+constexpr int kModelRows = 40;
+constexpr int kModelColumns = 100;
 
-std::ostream& operator<<(std::ostream& out, const VtCell& cell) {
-    return out << '"' << cell.glyph << "\" fg " << cell.foreground << " bg " << cell.background
-               << (cell.blink ? " blink" : "");
+int WorstWidth(std::string_view glyph) {
+    return WidthIsUncertain(glyph) ? 2 : 1;
 }
 
-// A terminal that understands what the renderer may send and flags everything else. Glyphs of
-// uncertain width are taken as two cells wide, the worst a real terminal may do, so a frame
-// that forgets to re-position after one shows up as a wrong picture.
-class ModelTerminal {
+class ModelTerminal : public TerminalModel {
   public:
-    static constexpr int kRows = 40;
-    static constexpr int kColumns = 100;
+    ModelTerminal() : TerminalModel(kModelRows, kModelColumns, WorstWidth) {}
 
-    ModelTerminal() : cells_(kRows * kColumns) {}
-
-    void Apply(std::string_view bytes) {
-        for (std::size_t i = 0; i < bytes.size();) {
-            const auto byte = static_cast<unsigned char>(bytes[i]);
-            if (byte == 0x1B) {
-                i = Sequence(bytes, i);
-            } else if (byte == 0x07) {
-                ++bells;
-                ++i;
-            } else if (byte < 0x20 || byte == 0x7F) {
-                ADD_FAILURE() << "raw control byte " << int{byte};
-                ++i;
-            } else {
-                i = Glyph(bytes, i);
-            }
-        }
+    // Plays a frame, which must be whole and keep to a renderer's plain vocabulary: absolute
+    // positions, colours, blinking, the cursor, autowrap off while drawing, no raw control
+    // bytes but the bell.
+    void Apply(std::string_view frame) {
+        Feed(frame);
+        EXPECT_FALSE(InSequence()) << "a sequence cut short";
+        for (const std::string& what : unusual())
+            ADD_FAILURE() << "unexpected in a frame: " << what;
+        ForgetUnusual();
     }
-
-    const VtCell& at(int row, int column) const {
-        return cells_[(row - 1) * kColumns + (column - 1)];
-    }
-
-    int row = 1;
-    int column = 1;
-    bool cursor_visible = true;
-    bool autowrap = true;
-    int cursor_shape = 0;
-    int synchronized = 0;  // 1 while a frame is open
-    int glyphs_written = 0;
-    int clears = 0;
-    int bells = 0;
-
-  private:
-    std::size_t Sequence(std::string_view bytes, std::size_t i) {
-        EXPECT_LT(i + 1, bytes.size());
-        EXPECT_EQ(bytes[i + 1], '[') << "only CSI sequences are expected";
-        std::size_t j = i + 2;
-        const bool is_private = j < bytes.size() && bytes[j] == '?';
-        if (is_private)
-            ++j;
-        std::string parameters;
-        while (j < bytes.size() && ((bytes[j] >= '0' && bytes[j] <= '9') || bytes[j] == ';')) {
-            parameters += bytes[j++];
-        }
-        const bool space = j < bytes.size() && bytes[j] == ' ';
-        if (space)
-            ++j;
-        EXPECT_LT(j, bytes.size()) << "a sequence cut short";
-        if (j >= bytes.size())
-            return j;
-        Act(bytes[j], parameters, is_private, space);
-        return j + 1;
-    }
-
-    static std::vector<int> Numbers(const std::string& parameters) {
-        std::vector<int> numbers(1, 0);
-        for (char c : parameters) {
-            if (c == ';') {
-                numbers.push_back(0);
-            } else {
-                numbers.back() = numbers.back() * 10 + (c - '0');
-            }
-        }
-        return numbers;
-    }
-
-    void Act(char final_byte, const std::string& parameters, bool is_private, bool space) {
-        const std::vector<int> n = Numbers(parameters);
-        if (space) {
-            ASSERT_EQ(final_byte, 'q');
-            cursor_shape = n[0];
-        } else if (is_private) {
-            const bool on = final_byte == 'h';
-            ASSERT_TRUE(on || final_byte == 'l');
-            if (n[0] == 25)
-                cursor_visible = on;
-            if (n[0] == 7)
-                autowrap = on;
-            if (n[0] == 2026)
-                synchronized += on ? 1 : -1;
-        } else if (final_byte == 'H') {
-            row = std::max(n[0], 1);
-            column = n.size() > 1 ? std::max(n[1], 1) : 1;
-        } else if (final_byte == 'J') {
-            ASSERT_EQ(n[0], 2);
-            for (VtCell& cell : cells_)
-                cell = VtCell{" ", "", "", false};
-            ++clears;
-        } else if (final_byte == 'm') {
-            Sgr(n);
-        } else {
-            ADD_FAILURE() << "unexpected sequence ending in " << final_byte;
-        }
-    }
-
-    void Sgr(const std::vector<int>& n) {
-        for (std::size_t k = 0; k < n.size(); ++k) {
-            const int p = n[k];
-            if (p == 0) {
-                pen_ = VtCell{"", "", "", false};
-            } else if (p == 5 || p == 25) {
-                pen_.blink = p == 5;
-            } else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97)) {
-                pen_.foreground = std::to_string(p);
-            } else if ((p >= 40 && p <= 47) || (p >= 100 && p <= 107)) {
-                pen_.background = std::to_string(p);
-            } else if ((p == 38 || p == 48) && k + 4 < n.size() && n[k + 1] == 2) {
-                const std::string colour = std::to_string(p) + ";2;" + std::to_string(n[k + 2]) +
-                                           ";" + std::to_string(n[k + 3]) + ";" +
-                                           std::to_string(n[k + 4]);
-                (p == 38 ? pen_.foreground : pen_.background) = colour;
-                k += 4;
-            } else {
-                ADD_FAILURE() << "unexpected SGR parameter " << p;
-            }
-        }
-    }
-
-    std::size_t Glyph(std::string_view bytes, std::size_t i) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        const std::string glyph(bytes.substr(i, length));
-        EXPECT_FALSE(autowrap) << "drawing with autowrap on";
-        if (row >= 1 && row <= kRows && column >= 1 && column <= kColumns) {
-            VtCell& cell = cells_[(row - 1) * kColumns + (column - 1)];
-            cell = pen_;
-            cell.glyph = glyph;
-        }
-        ++glyphs_written;
-        column = std::min(column + (WidthIsUncertain(glyph) ? 2 : 1), kColumns);
-        return i + length;
-    }
-
-    std::vector<VtCell> cells_;
-    VtCell pen_{"", "", "", false};
 };
 
-VtCell Expected(const Screen& screen, int row, int column, ColourDepth depth) {
+TerminalCell Expected(const Screen& screen, int row, int column, ColourDepth depth) {
     const Cell cell = screen.cell(row, column);
     const Palette& palette = screen.palette();
-    return VtCell{Cp437ToUtf8(cell.character),
-                  ForegroundParameters(palette[ForegroundOf(cell.attribute)], depth),
-                  BackgroundParameters(palette[BackgroundOf(cell.attribute)], depth),
-                  BlinksOf(cell.attribute)};
+    return TerminalCell{Cp437ToUtf8(cell.character),
+                        ForegroundParameters(palette[ForegroundOf(cell.attribute)], depth),
+                        BackgroundParameters(palette[BackgroundOf(cell.attribute)], depth),
+                        BlinksOf(cell.attribute)};
 }
 
 void ExpectShows(const ModelTerminal& terminal, const Screen& screen, ColourDepth depth) {
@@ -194,7 +66,7 @@ CellPicture NoGraphics(const Screen&, int, int) {
     return {};
 }
 
-constexpr TerminalSize kLarge{ModelTerminal::kRows, ModelTerminal::kColumns};
+constexpr TerminalSize kLarge{kModelRows, kModelColumns};
 
 class RendererTest : public ::testing::TestWithParam<ColourDepth> {};
 
@@ -207,14 +79,14 @@ TEST_P(RendererTest, FirstFrameClearsTheTerminalAndDrawsTheScreen) {
     EXPECT_TRUE(frame.starts_with("\x1b[?2026h"));
     EXPECT_TRUE(frame.ends_with("\x1b[?2026l"));
     terminal.Apply(frame);
-    EXPECT_EQ(terminal.clears, 1);
-    EXPECT_EQ(terminal.synchronized, 0);
-    EXPECT_FALSE(terminal.cursor_visible);
-    EXPECT_FALSE(terminal.autowrap);
+    EXPECT_EQ(terminal.clears(), 1);
+    EXPECT_EQ(terminal.synchronized(), 0);
+    EXPECT_FALSE(terminal.cursor_visible());
+    EXPECT_FALSE(terminal.autowrap());
     ExpectShows(terminal, screen, GetParam());
     EXPECT_EQ(terminal.at(26, 1).glyph, " ");  // below the screen: cleared, not drawn
     EXPECT_EQ(terminal.at(1, 81).glyph, " ");
-    EXPECT_EQ(terminal.glyphs_written, kColumns * kTextScreenRows);
+    EXPECT_EQ(terminal.glyphs_written(), kColumns * kTextScreenRows);
 }
 
 TEST_P(RendererTest, NothingChangedWritesNothing) {
@@ -236,14 +108,14 @@ TEST_P(RendererTest, WritesOnlyTheChangedCells) {
     Renderer renderer(GetParam(), NoGraphics);
     ModelTerminal terminal;
     terminal.Apply(renderer.Frame(screen, kLarge));
-    terminal.glyphs_written = 0;
+    terminal.ResetGlyphsWritten();
     screen.SetCell(5, 10, Cell{'A', TextAttribute(4, 0)});
     screen.SetCell(5, 11, Cell{'B', TextAttribute(4, 0)});
     screen.SetCell(25, 80, Cell{219, TextAttribute(14, 1)});
     const std::string frame = renderer.Frame(screen, kLarge);
     terminal.Apply(frame);
-    EXPECT_EQ(terminal.glyphs_written, 3);
-    EXPECT_EQ(terminal.clears, 1);
+    EXPECT_EQ(terminal.glyphs_written(), 3);
+    EXPECT_EQ(terminal.clears(), 1);
     ExpectShows(terminal, screen, GetParam());
     EXPECT_NE(frame.find("\x1b[5;10H"), std::string::npos);
     EXPECT_EQ(frame.find("\x1b[5;11H"), std::string::npos);  // B follows A without a move
@@ -274,9 +146,9 @@ TEST_P(RendererTest, RandomChangesKeepTheTerminalEqualToTheScreen) {
                                Expected(screen, row, column, GetParam()));
             }
         }
-        terminal.glyphs_written = 0;
+        terminal.ResetGlyphsWritten();
         terminal.Apply(renderer.Frame(screen, kLarge));
-        ASSERT_EQ(terminal.glyphs_written, differing) << "round " << round;
+        ASSERT_EQ(terminal.glyphs_written(), differing) << "round " << round;
         ExpectShows(terminal, screen, GetParam());
         if (HasFatalFailure())
             return;
@@ -314,27 +186,27 @@ TEST_P(RendererTest, ShowsTheCursorOnlyWhenTheConsoleShowsIt) {
     Renderer renderer(GetParam(), NoGraphics);
     ModelTerminal terminal;
     terminal.Apply(renderer.Frame(screen, kLarge));
-    EXPECT_FALSE(terminal.cursor_visible);
+    EXPECT_FALSE(terminal.cursor_visible());
 
     screen.SetCursor(CursorState{3, 81, true, CursorShape::Underline});
     terminal.Apply(renderer.Frame(screen, kLarge));
-    EXPECT_TRUE(terminal.cursor_visible);
-    EXPECT_EQ(terminal.cursor_shape, 4);
-    EXPECT_EQ(terminal.row, 3);
-    EXPECT_EQ(terminal.column, 80);  // the pending-wrap column shows on the last one
+    EXPECT_TRUE(terminal.cursor_visible());
+    EXPECT_EQ(terminal.cursor_shape(), 4);
+    EXPECT_EQ(terminal.row(), 3);
+    EXPECT_EQ(terminal.column(), 80);  // the pending-wrap column shows on the last one
 
     screen.SetCell(10, 10, Cell{'x', 7});
     screen.SetCursor(CursorState{3, 5, true, CursorShape::Block});
     terminal.Apply(renderer.Frame(screen, kLarge));
-    EXPECT_TRUE(terminal.cursor_visible);
-    EXPECT_EQ(terminal.cursor_shape, 2);
-    EXPECT_EQ(terminal.row, 3);
-    EXPECT_EQ(terminal.column, 5);
+    EXPECT_TRUE(terminal.cursor_visible());
+    EXPECT_EQ(terminal.cursor_shape(), 2);
+    EXPECT_EQ(terminal.row(), 3);
+    EXPECT_EQ(terminal.column(), 5);
 
     screen.SetCursor(CursorState{3, 5, false, CursorShape::Block});
     terminal.Apply(renderer.Frame(screen, kLarge));
-    EXPECT_FALSE(terminal.cursor_visible);
-    EXPECT_EQ(terminal.synchronized, 0);
+    EXPECT_FALSE(terminal.cursor_visible());
+    EXPECT_EQ(terminal.synchronized(), 0);
 }
 
 TEST_P(RendererTest, FinishGivesTheTerminalBackAtTheConsoleCursor) {
@@ -345,12 +217,12 @@ TEST_P(RendererTest, FinishGivesTheTerminalBackAtTheConsoleCursor) {
     ModelTerminal terminal;
     terminal.Apply(renderer.Frame(screen, kLarge));
     terminal.Apply(renderer.Finish());
-    EXPECT_EQ(terminal.row, 7);
-    EXPECT_EQ(terminal.column, 1);
-    EXPECT_TRUE(terminal.cursor_visible);
-    EXPECT_TRUE(terminal.autowrap);
-    EXPECT_EQ(terminal.cursor_shape, 0);
-    EXPECT_EQ(terminal.synchronized, -1);  // ended even if a frame was cut off before it
+    EXPECT_EQ(terminal.row(), 7);
+    EXPECT_EQ(terminal.column(), 1);
+    EXPECT_TRUE(terminal.cursor_visible());
+    EXPECT_TRUE(terminal.autowrap());
+    EXPECT_EQ(terminal.cursor_shape(), 0);
+    EXPECT_EQ(terminal.synchronized(), -1);  // ended even if a frame was cut off before it
     EXPECT_NE(renderer.Finish().find("\x1b[0m"), std::string::npos);
     EXPECT_EQ(terminal.at(1, 1).glyph, "x");  // the picture stays
 }
@@ -371,7 +243,7 @@ TEST_P(RendererTest, ATerminalTooSmallGetsAMessageAndLaterTheWholePicture) {
     terminal.Apply(narrower);
 
     terminal.Apply(renderer.Frame(screen, TerminalSize{25, 80}));
-    EXPECT_EQ(terminal.clears, 3);
+    EXPECT_EQ(terminal.clears(), 3);
     ExpectShows(terminal, screen, GetParam());
     EXPECT_EQ(renderer.Frame(screen, TerminalSize{25, 80}), "");
 }
@@ -382,10 +254,10 @@ TEST_P(RendererTest, InvalidateRedrawsEverything) {
     ModelTerminal terminal;
     terminal.Apply(renderer.Frame(screen, kLarge));
     renderer.Invalidate();
-    terminal.glyphs_written = 0;
+    terminal.ResetGlyphsWritten();
     terminal.Apply(renderer.Frame(screen, kLarge));
-    EXPECT_EQ(terminal.clears, 2);
-    EXPECT_EQ(terminal.glyphs_written, kColumns * kTextScreenRows);
+    EXPECT_EQ(terminal.clears(), 2);
+    EXPECT_EQ(terminal.glyphs_written(), kColumns * kTextScreenRows);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDepths, RendererTest,
@@ -463,31 +335,31 @@ TEST(RendererGraphics, DrawsThePicturesOfTheGraphicsCells) {
     ModelTerminal terminal;
     terminal.Apply(renderer.Frame(screen, kLarge));
     screen.EnterGraphics();
-    terminal.glyphs_written = 0;
+    terminal.ResetGlyphsWritten();
     terminal.Apply(renderer.Frame(screen, kLarge));
-    EXPECT_EQ(terminal.clears, 2);
-    EXPECT_EQ(terminal.glyphs_written, kColumns * kGraphicsScreenRows);
+    EXPECT_EQ(terminal.clears(), 2);
+    EXPECT_EQ(terminal.glyphs_written(), kColumns * kGraphicsScreenRows);
     EXPECT_EQ(terminal.at(30, 80).glyph, "\u2580");
 
     // One pixel that the picture shows: one cell; one it does not show: nothing.
     screen.SetPixel(8, 16, 4);
     screen.SetPixel(12, 20, 4);
-    terminal.glyphs_written = 0;
+    terminal.ResetGlyphsWritten();
     terminal.Apply(renderer.Frame(screen, kLarge));
-    EXPECT_EQ(terminal.glyphs_written, 1);
+    EXPECT_EQ(terminal.glyphs_written(), 1);
     EXPECT_EQ(terminal.at(2, 2).foreground, "38;2;170;0;0");
 
     // A palette change reaches every cell, but only those in that colour are written again.
     screen.SetPaletteEntry(4, Rgb6{0, 0, 0});
-    terminal.glyphs_written = 0;
+    terminal.ResetGlyphsWritten();
     terminal.Apply(renderer.Frame(screen, kLarge));
-    EXPECT_EQ(terminal.glyphs_written, 1);
+    EXPECT_EQ(terminal.glyphs_written(), 1);
     EXPECT_EQ(terminal.at(2, 2).foreground, "38;2;0;0;0");
 
     // Back on the text screen, the rows below it are cleared.
     screen.EnterText();
     terminal.Apply(renderer.Frame(screen, kLarge));
-    EXPECT_EQ(terminal.clears, 3);
+    EXPECT_EQ(terminal.clears(), 3);
     EXPECT_EQ(terminal.at(30, 1).glyph, " ");
     ExpectShows(terminal, screen, ColourDepth::TrueColour);
 }
