@@ -1,0 +1,75 @@
+// What the benchmark plays: each scenario starts the game afresh in a pseudo-terminal, plays it
+// by a script and adds what it measured to the figures. A step that fails (a screen that does
+// not come) ends its scenario; what it had measured stays.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "clock.h"
+#include "pty_game.h"
+#include "samples.h"
+
+// One period of the tone queue: 2048 cycles of the PC timer's 1.193182 MHz.
+inline constexpr double kTonePeriodNs = 2048.0 / 1'193'182.0 * 1e9;
+inline constexpr int kIntroStepPeriods = 37;
+
+struct Options {
+    PtyProgram daxo{"", "truecolor"};
+    int startups = 30;
+    int moves = 200;
+    int shots = 6;   // per match; the duel's are split between its two players
+    int intros = 6;  // per match, counting the one of the full match
+    double idle_s = 5;
+    std::string samples_file;  // where every sample is written, one per line, when given
+};
+
+// How a match is played, and what its table rows are called.
+struct MatchScript {
+    std::string name;
+    std::string_view menu_key;
+    std::vector<std::string_view> move_keys;  // taken in turn
+    std::string move_keys_text;
+    std::vector<std::string_view> shot_keys;  // taken in turn
+    int step_periods = 0;                     // of a ball step
+};
+const MatchScript& ClassicScript();
+const MatchScript& DuelScript();
+
+struct MatchFigures {
+    Samples step_deviation_ms;
+    Samples step_bytes;
+    Samples move_latency_ms;
+    std::optional<double> idle_bytes_per_s;  // while the turn loop waits
+};
+
+struct Figures {
+    Samples startup_ms;
+    long peak_memory_kb = 0;
+    std::vector<std::pair<std::string, double>> idle_cpu_percent;  // by screen
+    Samples intro_step_deviation_ms;
+    MatchFigures classic;
+    MatchFigures duel;
+    Ns flights_ns = 0;                  // the time of all ball flights, and how long the game
+    Ns flights_waiting_for_cpu_ns = 0;  // waited for a processor meanwhile
+    std::vector<std::string> problems;
+};
+
+// Start-up to the drawn menu, again and again; then Esc.
+void StartUps(Figures& figures, const Options& options);
+// The menu, idle.
+void MenuIdle(Figures& figures, const Options& options);
+// A whole match: the intro, the win-target entry idle, the turn loop idle, the moves, the
+// shots, Esc, the quit dialog idle and J.
+void WholeMatch(const MatchScript& script, MatchFigures& match, Figures& figures,
+                const Options& options);
+// A further intro: the match is started, its intro measured, and the program ended from the
+// win-target entry with Ctrl+C and a key.
+void IntroOnly(const MatchScript& script, Figures& figures, const Options& options);
+
+// Runs a scenario, noting its failure under its name.
+void RunScenario(const std::string& name, Figures& figures, const std::function<void()>& scenario);
