@@ -11,13 +11,19 @@
 // - output: the bytes written while a turn loop idles and per ball step;
 // - start-up: from the fork to the last byte of the drawn menu; peak memory from VmHWM.
 //
+// The pacing is taken twice: on the machine as it is, and again with one busy process per
+// processor beside the game (--load N sets their number, 0 leaves that run out).
+//
 // It prints one table, each figure beside its target (table.h); the scenarios are in
 // scenarios.h.
 //
 //   pty_driver DAXO [--startups N] [--moves N] [--shots N] [--intros N] [--idle-seconds S]
-//              [--colorterm VALUE] [--samples FILE]
+//              [--load N] [--load-intros N] [--no-real-time] [--colorterm VALUE]
+//              [--samples FILE]
 //
 // COLORTERM is "truecolor" unless given (an empty value leaves it unset: 16 colours).
+// --no-real-time starts the game without the right to a real-time priority, as an ordinary
+// user's game is.
 #include <sched.h>
 #include <signal.h>
 #include <unistd.h>
@@ -30,6 +36,7 @@
 #include <optional>
 #include <string_view>
 
+#include "busy_load.h"
 #include "scenarios.h"
 #include "table.h"
 
@@ -43,32 +50,45 @@ bool TakeRealTimePriority() {
     return sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &parameter) == 0;
 }
 
-// What the figures were taken on, read before the first run.
+using LoadAverage = std::array<double, 3>;
+
+LoadAverage ReadLoadAverage() {
+    LoadAverage load{NAN, NAN, NAN};
+    std::ifstream loadavg("/proc/loadavg");
+    loadavg >> load[0] >> load[1] >> load[2];
+    return load;
+}
+
+std::string LoadText(const LoadAverage& load) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", load[0], load[1], load[2]);
+    return text;
+}
+
+// What the figures were taken on, read before the first run and after the last.
 struct Machine {
     long processors = sysconf(_SC_NPROCESSORS_ONLN);
-    std::array<double, 3> load{NAN, NAN, NAN};
+    LoadAverage load_at_start = ReadLoadAverage();
+    LoadAverage load_at_end{NAN, NAN, NAN};
     bool real_time = false;
 };
 
-Machine ReadMachine() {
-    Machine machine;
-    std::ifstream loadavg("/proc/loadavg");
-    loadavg >> machine.load[0] >> machine.load[1] >> machine.load[2];
-    return machine;
-}
-
 void PrintMachine(const Options& options, const Machine& machine) {
-    std::printf("DAXO in a pseudo-terminal of %d x %d (%s, COLORTERM %s): %s\n", kTerminalColumns,
-                kTerminalRows, kTerminalType,
+    std::printf("DAXO in a pseudo-terminal of %d x %d (%s, COLORTERM %s), %s: %s\n",
+                kTerminalColumns, kTerminalRows, kTerminalType,
                 options.daxo.colorterm.empty() ? "unset" : options.daxo.colorterm.c_str(),
+                options.daxo.real_time_rights ? "with the right to a real-time priority"
+                                              : "without the right to a real-time priority",
                 options.daxo.path.c_str());
-    std::printf("%ld processors, load average %.2f %.2f %.2f at start, driver at %s priority\n",
-                machine.processors, machine.load[0], machine.load[1], machine.load[2],
-                machine.real_time ? "real-time" : "normal");
+    std::printf(
+        "%ld processors, load average %s at start and %s at the end, driver at %s priority\n",
+        machine.processors, LoadText(machine.load_at_start).c_str(),
+        LoadText(machine.load_at_end).c_str(), machine.real_time ? "real-time" : "normal");
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv) {
     Options options;
+    options.load = ProcessorsOnline();
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         const bool has_value = i + 1 < argc;
@@ -80,6 +100,12 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             options.shots = std::atoi(argv[++i]);
         } else if (argument == "--intros" && has_value) {
             options.intros = std::atoi(argv[++i]);
+        } else if (argument == "--load" && has_value) {
+            options.load = std::atoi(argv[++i]);
+        } else if (argument == "--load-intros" && has_value) {
+            options.load_intros = std::atoi(argv[++i]);
+        } else if (argument == "--no-real-time") {
+            options.daxo.real_time_rights = false;
         } else if (argument == "--colorterm" && has_value) {
             options.daxo.colorterm = argv[++i];
         } else if (argument == "--samples" && has_value) {
@@ -97,6 +123,20 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     return options;
 }
 
+// Both matches whole, then further intros of each.
+void PlayMatches(Figures& figures, const Options& options, int intros, const std::string& suffix) {
+    RunScenario("classic match" + suffix, figures,
+                [&] { WholeMatch(ClassicScript(), figures.classic, figures, options); });
+    RunScenario("duel match" + suffix, figures,
+                [&] { WholeMatch(DuelScript(), figures.duel, figures, options); });
+    for (int intro = 1; intro < intros; ++intro) {
+        for (const MatchScript* script : {&ClassicScript(), &DuelScript()}) {
+            RunScenario(script->name + " intro" + suffix, figures,
+                        [&] { IntroOnly(*script, figures, options); });
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,28 +144,46 @@ int main(int argc, char** argv) {
     if (!options) {
         std::fprintf(stderr,
                      "usage: pty_driver DAXO [--startups N] [--moves N] [--shots N] [--intros N] "
-                     "[--idle-seconds S] [--colorterm VALUE] [--samples FILE]\n");
+                     "[--idle-seconds S] [--load N] [--load-intros N] [--no-real-time] "
+                     "[--colorterm VALUE] [--samples FILE]\n");
         return 2;
     }
     signal(SIGPIPE, SIG_IGN);
-    Machine machine = ReadMachine();
+    Machine machine;
     machine.real_time = TakeRealTimePriority();
     Figures figures;
     RunScenario("start-up", figures, [&] { StartUps(figures, *options); });
     RunScenario("menu", figures, [&] { MenuIdle(figures, *options); });
-    RunScenario("classic match", figures,
-                [&] { WholeMatch(ClassicScript(), figures.classic, figures, *options); });
-    RunScenario("duel match", figures,
-                [&] { WholeMatch(DuelScript(), figures.duel, figures, *options); });
-    for (int intro = 1; intro < options->intros; ++intro) {
-        for (const MatchScript* script : {&ClassicScript(), &DuelScript()}) {
-            RunScenario(script->name + " intro", figures,
-                        [&] { IntroOnly(*script, figures, *options); });
+    PlayMatches(figures, *options, options->intros, "");
+    Figures loaded;
+    std::string load_text;
+    if (options->load > 0) {
+        Options pacing_only = *options;
+        pacing_only.moves = 0;
+        pacing_only.idle_s = 0;
+        const LoadAverage before = ReadLoadAverage();
+        {
+            BusyLoad load(options->load);
+            PlayMatches(loaded, pacing_only, options->load_intros, " under load");
+        }
+        load_text = std::to_string(options->load) +
+                    " busy processes at normal priority; load average " + LoadText(before) +
+                    " before, " + LoadText(ReadLoadAverage()) + " after";
+        figures.problems.insert(figures.problems.end(), loaded.problems.begin(),
+                                loaded.problems.end());
+    }
+    machine.load_at_end = ReadLoadAverage();
+    if (!options->samples_file.empty()) {
+        std::FILE* file = std::fopen(options->samples_file.c_str(), "w");
+        if (file != nullptr) {
+            WriteSamples(figures, "", file);
+            WriteSamples(loaded, "loaded_", file);
+            std::fclose(file);
+        } else {
+            std::perror(options->samples_file.c_str());
         }
     }
-    if (!options->samples_file.empty())
-        WriteSamples(figures, options->samples_file);
     PrintMachine(*options, machine);
-    PrintFigures(figures, *options);
+    PrintFigures(figures, options->load > 0 ? &loaded : nullptr, load_text, *options);
     return figures.problems.empty() ? 0 : 1;
 }

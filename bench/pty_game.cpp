@@ -14,6 +14,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "real_time_rights.h"
+
 namespace {
 
 constexpr std::string_view kFrameBegin = "\x1b[?2026h";
@@ -36,6 +38,8 @@ PtyGame::PtyGame(const PtyProgram& program) {
         std::exit(2);
     }
     if (pid_ == 0) {
+        if (!program.real_time_rights && !GiveUpRealTimeRights())
+            _exit(126);
         setenv("TERM", kTerminalType, 1);
         if (program.colorterm.empty())
             unsetenv("COLORTERM");

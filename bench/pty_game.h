@@ -27,7 +27,8 @@ inline constexpr const char* kTerminalType = "xterm-256color";
 
 struct PtyProgram {
     std::string path;
-    std::string colorterm;  // what the terminal announces in COLORTERM; empty: nothing
+    std::string colorterm;         // what the terminal announces in COLORTERM; empty: nothing
+    bool real_time_rights = true;  // false: started as an ordinary user would be
 };
 
 struct Frame {

@@ -89,7 +89,8 @@ IdleFigures MeasureIdle(PtyGame& game, const Options& options) {
 }
 
 void NoteIdle(Figures& figures, const std::string& screen, PtyGame& game, const Options& options) {
-    figures.idle_cpu_percent.emplace_back(screen, MeasureIdle(game, options).cpu_percent);
+    if (options.idle_s > 0)
+        figures.idle_cpu_percent.emplace_back(screen, MeasureIdle(game, options).cpu_percent);
 }
 
 // Starts a match from the menu and measures its intro: the frames from the menu key to the
@@ -133,6 +134,7 @@ struct Flight {
     Samples deviations_ms;
     Samples step_bytes;
     Ns duration = 0;
+    Ns cpu_ns = 0;
     Ns waiting_for_cpu_ns = 0;
 };
 
@@ -142,6 +144,7 @@ Flight Shoot(PtyGame& game, std::string_view key, int step_periods) {
     Require(game.WaitQuiet(100 * kMs, 5 * kSecond), "the screen does not come to rest");
     const std::size_t first = game.frames().size();
     const Ns waiting_before = game.WaitingForProcessorNs();
+    const Ns cpu_before = game.ProcessorNs();
     const Ns started = game.Send(key);
     const auto outcome = game.WaitForScreen(ShowsOutcome, 20 * kSecond);
     Require(outcome.has_value(), "no outcome of a shot");
@@ -149,6 +152,7 @@ Flight Shoot(PtyGame& game, std::string_view key, int step_periods) {
     Require(outcome_frame > first + 3, "too few ball steps");
     Flight flight;
     flight.duration = Now() - started;
+    flight.cpu_ns = game.ProcessorNs() - cpu_before;
     flight.waiting_for_cpu_ns = game.WaitingForProcessorNs() - waiting_before;
     flight.deviations_ms =
         StepDeviations(game, first, outcome_frame - 1, step_periods * kTonePeriodNs, 2);
@@ -222,11 +226,15 @@ void WholeMatch(const MatchScript& script, MatchFigures& match, Figures& figures
     PtyGame game(options.daxo);
     figures.intro_step_deviation_ms.Add(PlayIntro(game, script.menu_key));
     EnterWinTarget(game, figures, options, script.name);
-    const IdleFigures idle = MeasureIdle(game, options);
-    figures.idle_cpu_percent.emplace_back(script.name + " turn loop", idle.cpu_percent);
-    match.idle_bytes_per_s = idle.bytes_per_s;
-    Progress("  %s key latency\n", script.name);
-    match.move_latency_ms = MoveLatencies(game, script.move_keys, options.moves);
+    if (options.idle_s > 0) {
+        const IdleFigures idle = MeasureIdle(game, options);
+        figures.idle_cpu_percent.emplace_back(script.name + " turn loop", idle.cpu_percent);
+        match.idle_bytes_per_s = idle.bytes_per_s;
+    }
+    if (options.moves > 0) {
+        Progress("  %s key latency\n", script.name);
+        match.move_latency_ms = MoveLatencies(game, script.move_keys, options.moves);
+    }
     Progress("  %s shots\n", script.name);
     for (int shot = 0; shot < options.shots; ++shot) {
         const std::string_view key =
@@ -235,6 +243,7 @@ void WholeMatch(const MatchScript& script, MatchFigures& match, Figures& figures
         match.step_deviation_ms.Add(flight.deviations_ms);
         match.step_bytes.Add(flight.step_bytes);
         figures.flights_ns += flight.duration;
+        figures.flights_cpu_ns += flight.cpu_ns;
         figures.flights_waiting_for_cpu_ns += flight.waiting_for_cpu_ns;
     }
     QuitMatch(game, figures, options, script.name);

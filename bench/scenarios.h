@@ -22,9 +22,11 @@ struct Options {
     PtyProgram daxo{"", "truecolor"};
     int startups = 30;
     int moves = 200;
-    int shots = 6;   // per match; the duel's are split between its two players
-    int intros = 6;  // per match, counting the one of the full match
-    double idle_s = 5;
+    int shots = 6;        // per match; the duel's are split between its two players
+    int intros = 6;       // per match, counting the one of the full match
+    double idle_s = 5;    // 0: the waiting screens are not measured
+    int load = 0;         // busy processes beside the game in the run under load; 0: no such run
+    int load_intros = 3;  // per match in the run under load
     std::string samples_file;  // where every sample is written, one per line, when given
 };
 
@@ -54,8 +56,11 @@ struct Figures {
     Samples intro_step_deviation_ms;
     MatchFigures classic;
     MatchFigures duel;
-    Ns flights_ns = 0;                  // the time of all ball flights, and how long the game
-    Ns flights_waiting_for_cpu_ns = 0;  // waited for a processor meanwhile
+    // The time of all ball flights, how long the game ran meanwhile and how long it waited for
+    // a processor.
+    Ns flights_ns = 0;
+    Ns flights_cpu_ns = 0;
+    Ns flights_waiting_for_cpu_ns = 0;
     std::vector<std::string> problems;
 };
 
@@ -64,7 +69,8 @@ void StartUps(Figures& figures, const Options& options);
 // The menu, idle.
 void MenuIdle(Figures& figures, const Options& options);
 // A whole match: the intro, the win-target entry idle, the turn loop idle, the moves, the
-// shots, Esc, the quit dialog idle and J.
+// shots, Esc, the quit dialog idle and J. Without idle time the waiting screens are passed at
+// once.
 void WholeMatch(const MatchScript& script, MatchFigures& match, Figures& figures,
                 const Options& options);
 // A further intro: the match is started, its intro measured, and the program ended from the

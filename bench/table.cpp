@@ -62,26 +62,43 @@ void Table::Tally() const {
     std::printf("%d of %d figures within their targets\n", met_, measured_);
 }
 
-void PrintFigures(const Figures& f, const Options& options) {
-    char idle_time[16];
-    std::snprintf(idle_time, sizeof idle_time, "%g s", options.idle_s);
+namespace {
+
+// The pacing rows of a run, and what the game's processor did during its ball flights.
+void PacingSection(Table& table, const Figures& f, const std::string& title) {
+    table.Section(title);
     const NamedMatch matches[] = {{ClassicScript(), f.classic}, {DuelScript(), f.duel}};
-    Table table;
-    table.Header();
-    table.Section("pacing on the real clock (deviation of step intervals from the ideal)");
     for (const auto& [script, match] : matches) {
         PacingRows(table, StepName(script.name + " ball step", script.step_periods),
                    match.step_deviation_ms);
     }
     PacingRows(table, StepName("intro line step", kIntroStepPeriods), f.intro_step_deviation_ms);
-    if (f.flights_ns > 0) {
-        char note[128];
-        std::snprintf(note, sizeof note,
-                      "in %.1f s of ball flights the game waited %.1f ms for a processor",
-                      static_cast<double>(f.flights_ns) / 1e9,
-                      ToMs(static_cast<double>(f.flights_waiting_for_cpu_ns)));
-        table.Note(note);
-    }
+    if (f.flights_ns <= 0)
+        return;
+    const auto flights = static_cast<double>(f.flights_ns);
+    table.Row("processor share of the game during ball flights",
+              100.0 * static_cast<double>(f.flights_cpu_ns) / flights, "%", 2, 5.0, "< 5 %",
+              std::to_string(static_cast<int>(flights / 1e9)) + " s");
+    char note[128];
+    std::snprintf(note, sizeof note,
+                  "in %.1f s of ball flights the game waited %.1f ms for a processor",
+                  flights / 1e9, ToMs(static_cast<double>(f.flights_waiting_for_cpu_ns)));
+    table.Note(note);
+}
+
+}  // namespace
+
+void PrintFigures(const Figures& f, const Figures* loaded, const std::string& load_text,
+                  const Options& options) {
+    char idle_time[16];
+    std::snprintf(idle_time, sizeof idle_time, "%g s", options.idle_s);
+    const NamedMatch matches[] = {{ClassicScript(), f.classic}, {DuelScript(), f.duel}};
+    Table table;
+    table.Header();
+    PacingSection(table, f,
+                  "pacing on the real clock (deviation of step intervals from the ideal)");
+    if (loaded != nullptr)
+        PacingSection(table, *loaded, "pacing under load (" + load_text + ")");
     table.Section("idle cost (processor share of one core while waiting for a key)");
     for (const auto& [screen, percent] : f.idle_cpu_percent)
         table.Row(screen, percent, "%", 3, 1.0, "< 1 %", idle_time);
@@ -117,12 +134,7 @@ void PrintFigures(const Figures& f, const Options& options) {
         std::printf("problem: %s\n", problem.c_str());
 }
 
-void WriteSamples(const Figures& f, const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) {
-        std::perror(path.c_str());
-        return;
-    }
+void WriteSamples(const Figures& f, const std::string& prefix, std::FILE* file) {
     const struct {
         const char* name;
         const Samples& samples;
@@ -138,7 +150,6 @@ void WriteSamples(const Figures& f, const std::string& path) {
     };
     for (const auto& [name, samples] : series) {
         for (const double value : samples.values)
-            std::fprintf(file, "%s %.6f\n", name, value);
+            std::fprintf(file, "%s%s %.6f\n", prefix.c_str(), name, value);
     }
-    std::fclose(file);
 }

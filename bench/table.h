@@ -1,6 +1,7 @@
 // The benchmark's table: every figure beside its target, with the number of samples behind it.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "scenarios.h"
@@ -26,7 +27,11 @@ class Table {
     int met_ = 0;
 };
 
-void PrintFigures(const Figures& figures, const Options& options);
+// The table of the quiet run, with the pacing of the run under load when there was one; the load
+// is described in load_text.
+void PrintFigures(const Figures& figures, const Figures* loaded, const std::string& load_text,
+                  const Options& options);
 
-// Every sample in the order taken, one "series value" per line, for a closer look.
-void WriteSamples(const Figures& figures, const std::string& path);
+// Every sample in the order taken, one "series value" per line, for a closer look; the series'
+// names start with the prefix.
+void WriteSamples(const Figures& figures, const std::string& prefix, std::FILE* file);
