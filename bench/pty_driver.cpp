@@ -7,7 +7,8 @@
 //   nothing, so one interval there may span several steps);
 // - idle cost: the processor time of the game (/proc/PID/schedstat) over a few seconds in which
 //   it waits for a key, as a share of the time passed;
-// - key latency: from the write of a key into the terminal to the first byte of the answer;
+// - key latency: from the write of a key into the terminal to the first byte of the answer,
+//   beside the floor: the same for the least program that answers a key (key_echo.cpp);
 // - output: the bytes written while a turn loop idles and per ball step;
 // - start-up: from the fork to the last byte of the drawn menu; peak memory from VmHWM.
 //
@@ -18,8 +19,8 @@
 // scenarios.h.
 //
 //   pty_driver DAXO [--startups N] [--moves N] [--shots N] [--intros N] [--idle-seconds S]
-//              [--load N] [--load-intros N] [--no-real-time] [--colorterm VALUE]
-//              [--samples FILE]
+//              [--load N] [--load-intros N] [--no-real-time] [--key-echo PATH]
+//              [--colorterm VALUE] [--samples FILE]
 //
 // COLORTERM is "truecolor" unless given (an empty value leaves it unset: 16 colours).
 // --no-real-time starts the game without the right to a real-time priority, as an ordinary
@@ -86,9 +87,20 @@ void PrintMachine(const Options& options, const Machine& machine) {
         LoadText(machine.load_at_end).c_str(), machine.real_time ? "real-time" : "normal");
 }
 
+// A program built beside this one.
+std::string BesideThisProgram(const std::string& name) {
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return name;
+    const std::string self(path, static_cast<std::size_t>(length));
+    return self.substr(0, self.rfind('/') + 1) + name;
+}
+
 std::optional<Options> ParseOptions(int argc, char** argv) {
     Options options;
     options.load = ProcessorsOnline();
+    options.key_echo = BesideThisProgram("key_echo");
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         const bool has_value = i + 1 < argc;
@@ -104,6 +116,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             options.load = std::atoi(argv[++i]);
         } else if (argument == "--load-intros" && has_value) {
             options.load_intros = std::atoi(argv[++i]);
+        } else if (argument == "--key-echo" && has_value) {
+            options.key_echo = argv[++i];
         } else if (argument == "--no-real-time") {
             options.daxo.real_time_rights = false;
         } else if (argument == "--colorterm" && has_value) {
@@ -145,7 +159,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: pty_driver DAXO [--startups N] [--moves N] [--shots N] [--intros N] "
                      "[--idle-seconds S] [--load N] [--load-intros N] [--no-real-time] "
-                     "[--colorterm VALUE] [--samples FILE]\n");
+                     "[--key-echo PATH] [--colorterm VALUE] [--samples FILE]\n");
         return 2;
     }
     signal(SIGPIPE, SIG_IGN);
@@ -155,6 +169,7 @@ int main(int argc, char** argv) {
     RunScenario("start-up", figures, [&] { StartUps(figures, *options); });
     RunScenario("menu", figures, [&] { MenuIdle(figures, *options); });
     PlayMatches(figures, *options, options->intros, "");
+    RunScenario("key floor", figures, [&] { KeyFloor(figures, *options); });
     Figures loaded;
     std::string load_text;
     if (options->load > 0) {

@@ -113,19 +113,26 @@ Samples PlayIntro(PtyGame& game, std::string_view menu_key) {
     return StepDeviations(game, first, last, kIntroStepPeriods * kTonePeriodNs, 1);
 }
 
-// Key latency over many figure moves; each key waits until the answer to the one before is
-// drawn and the game has gone back to waiting.
-Samples MoveLatencies(PtyGame& game, const std::vector<std::string_view>& keys, int moves) {
+enum class Answer { Frame, Byte };
+
+// Key latency over many keys; each key waits until the answer to the one before has arrived
+// (the whole frame, where the answer is one) and 3 to 12 ms more, so it meets a program that
+// waits for input.
+Samples KeyLatencies(PtyGame& game, const std::vector<std::string_view>& keys, int count,
+                     Answer answer) {
     std::mt19937 random(12345);
     std::uniform_int_distribution<int> gap_us(3000, 12000);
     Samples latencies;
-    for (int i = 0; i < moves; ++i) {
+    for (int i = 0; i < count; ++i) {
         game.PumpUntil(Now() + gap_us(random) * 1000);
         const std::size_t from = game.output_size();
         const Ns sent = game.Send(keys[static_cast<std::size_t>(i) % keys.size()]);
-        Require(game.WaitForOutputBeyond(from, kSecond), "no answer to a move");
+        Require(game.WaitForOutputBeyond(from, kSecond), "no answer to a key");
         latencies.Add(ToMs(static_cast<double>(game.ArrivalOf(from) - sent)));
-        Require(game.WaitForFrame(game.FrameAt(from), kSecond), "a move's frame does not end");
+        if (answer == Answer::Frame) {
+            Require(game.WaitForFrame(game.FrameAt(from), kSecond),
+                    "the frame of an answer does not end");
+        }
     }
     return latencies;
 }
@@ -233,7 +240,7 @@ void WholeMatch(const MatchScript& script, MatchFigures& match, Figures& figures
     }
     if (options.moves > 0) {
         Progress("  %s key latency\n", script.name);
-        match.move_latency_ms = MoveLatencies(game, script.move_keys, options.moves);
+        match.move_latency_ms = KeyLatencies(game, script.move_keys, options.moves, Answer::Frame);
     }
     Progress("  %s shots\n", script.name);
     for (int shot = 0; shot < options.shots; ++shot) {
@@ -258,6 +265,15 @@ void IntroOnly(const MatchScript& script, Figures& figures, const Options& optio
             "no message after Ctrl+C in the number entry");
     game.Send("x");
     Require(game.WaitExit(5 * kSecond) == 0, "the game did not end with status 0 after Ctrl+C");
+}
+
+void KeyFloor(Figures& figures, const Options& options) {
+    PtyGame echo(PtyProgram{options.key_echo, "", options.daxo.real_time_rights});
+    Require(echo.WaitForOutputBeyond(0, 5 * kSecond), "the key echo does not start");
+    figures.floor_latency_ms =
+        KeyLatencies(echo, ClassicScript().move_keys, options.moves, Answer::Byte);
+    echo.Send(kEsc);
+    Require(echo.WaitExit(5 * kSecond) == 0, "the key echo did not end with status 0 after Esc");
 }
 
 void RunScenario(const std::string& name, Figures& figures, const std::function<void()>& scenario) {

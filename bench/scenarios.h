@@ -20,6 +20,7 @@ inline constexpr int kIntroStepPeriods = 37;
 
 struct Options {
     PtyProgram daxo{"", "truecolor"};
+    std::string key_echo;  // the floor of key latency
     int startups = 30;
     int moves = 200;
     int shots = 6;        // per match; the duel's are split between its two players
@@ -54,6 +55,7 @@ struct Figures {
     long peak_memory_kb = 0;
     std::vector<std::pair<std::string, double>> idle_cpu_percent;  // by screen
     Samples intro_step_deviation_ms;
+    Samples floor_latency_ms;  // of the least program that answers a key
     MatchFigures classic;
     MatchFigures duel;
     // The time of all ball flights, how long the game ran meanwhile and how long it waited for
@@ -76,6 +78,10 @@ void WholeMatch(const MatchScript& script, MatchFigures& match, Figures& figures
 // A further intro: the match is started, its intro measured, and the program ended from the
 // win-target entry with Ctrl+C and a key.
 void IntroOnly(const MatchScript& script, Figures& figures, const Options& options);
+
+// The floor of key latency: the key echo answers the classic match's keys as often as the game
+// does.
+void KeyFloor(Figures& figures, const Options& options);
 
 // Runs a scenario, noting its failure under its name.
 void RunScenario(const std::string& name, Figures& figures, const std::function<void()>& scenario);

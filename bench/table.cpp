@@ -54,6 +54,14 @@ void Table::Row(const std::string& figure, double value, const char* unit, int d
                 samples.c_str(), verdict);
 }
 
+void Table::Figure(const std::string& figure, double value, const char* unit, int decimals,
+                   std::size_t samples) const {
+    char measured[32];
+    std::snprintf(measured, sizeof measured, "%.*f %s", decimals, value, unit);
+    std::printf("  %-50s %12s   %-10s %8zu\n", figure.c_str(), std::isnan(value) ? "-" : measured,
+                "", samples);
+}
+
 void Table::Note(const std::string& text) const {
     std::printf("  (%s)\n", text.c_str());
 }
@@ -103,12 +111,21 @@ void PrintFigures(const Figures& f, const Figures* loaded, const std::string& lo
     for (const auto& [screen, percent] : f.idle_cpu_percent)
         table.Row(screen, percent, "%", 3, 1.0, "< 1 %", idle_time);
     table.Section("key latency (key written to first byte of the answer)");
+    const Samples& floor = f.floor_latency_ms;
     for (const auto& [script, match] : matches) {
         const std::string name = script.name + " move (" + script.move_keys_text + ")";
         const Samples& latency = match.move_latency_ms;
         table.Row(name + ", median", latency.Median(), "ms", 3, 2.0, "< 2 ms", latency.size());
         table.Row(name + ", p99", latency.Percentile(0.99), "ms", 3, 2.0, "< 2 ms", latency.size());
+        table.Figure(script.name + " move, median over the floor's",
+                     latency.Median() - floor.Median(), "ms", 3, latency.size());
+        table.Row(script.name + " move, p99 over the floor's",
+                  latency.Percentile(0.99) - floor.Percentile(0.99), "ms", 3, 0.3, "< 0.3 ms",
+                  latency.size());
     }
+    table.Figure("floor: one byte answered at once, median", floor.Median(), "ms", 3, floor.size());
+    table.Figure("floor: one byte answered at once, p99", floor.Percentile(0.99), "ms", 3,
+                 floor.size());
     table.Section("terminal output");
     for (const auto& [script, match] : matches) {
         table.Row(script.name + " turn loop idle", OrNan(match.idle_bytes_per_s), "B/s", 1, 0,
@@ -144,6 +161,7 @@ void WriteSamples(const Figures& f, const std::string& prefix, std::FILE* file) 
         {"intro_step_deviation_ms", f.intro_step_deviation_ms},
         {"classic_latency_ms", f.classic.move_latency_ms},
         {"duel_latency_ms", f.duel.move_latency_ms},
+        {"floor_latency_ms", f.floor_latency_ms},
         {"classic_step_bytes", f.classic.step_bytes},
         {"duel_step_bytes", f.duel.step_bytes},
         {"startup_ms", f.startup_ms},

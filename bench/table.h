@@ -18,6 +18,9 @@ class Table {
              const char* target_text, std::size_t samples) {
         Row(figure, value, unit, decimals, target, target_text, std::to_string(samples));
     }
+    // A figure without a target of its own.
+    void Figure(const std::string& figure, double value, const char* unit, int decimals,
+                std::size_t samples) const;
     // A line of its own under the rows.
     void Note(const std::string& text) const;
     void Tally() const;
