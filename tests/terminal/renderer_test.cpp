@@ -33,8 +33,8 @@ class ModelTerminal : public TerminalModel {
     ModelTerminal() : TerminalModel(kModelRows, kModelColumns, WorstWidth) {}
 
     // Plays a frame, which must be whole and keep to a renderer's plain vocabulary: absolute
-    // positions, colours, blinking, the cursor, autowrap off while drawing, no raw control
-    // bytes but the bell.
+    // positions, colours, blinking, erasing characters, scrolling a region, the cursor, autowrap
+    // off while drawing, no raw control bytes but the bell and a region's line feed.
     void Apply(std::string_view frame) {
         Feed(frame);
         EXPECT_FALSE(InSequence()) << "a sequence cut short";
@@ -53,13 +53,31 @@ TerminalCell Expected(const Screen& screen, int row, int column, ColourDepth dep
                         BlinksOf(cell.attribute)};
 }
 
+// What a cell looks like: a blank shows neither its foreground nor its blinking.
+TerminalCell Look(TerminalCell cell) {
+    if (cell.glyph == " ") {
+        cell.foreground.clear();
+        cell.blink = false;
+    }
+    return cell;
+}
+
+TerminalCell ExpectedLook(const Screen& screen, int row, int column, ColourDepth depth) {
+    return Look(Expected(screen, row, column, depth));
+}
+
 void ExpectShows(const ModelTerminal& terminal, const Screen& screen, ColourDepth depth) {
     for (int row = 1; row <= screen.rows(); ++row) {
         for (int column = 1; column <= kColumns; ++column) {
-            ASSERT_EQ(terminal.at(row, column), Expected(screen, row, column, depth))
+            ASSERT_EQ(Look(terminal.at(row, column)), ExpectedLook(screen, row, column, depth))
                 << "row " << row << " column " << column;
         }
     }
+}
+
+// Every cell of the screen, each written or erased once.
+int CellsWritten(const ModelTerminal& terminal) {
+    return terminal.glyphs_written() + terminal.cells_erased();
 }
 
 CellPicture NoGraphics(const Screen&, int, int) {
@@ -84,9 +102,10 @@ TEST_P(RendererTest, FirstFrameClearsTheTerminalAndDrawsTheScreen) {
     EXPECT_FALSE(terminal.cursor_visible());
     EXPECT_FALSE(terminal.autowrap());
     ExpectShows(terminal, screen, GetParam());
-    EXPECT_EQ(terminal.at(26, 1).glyph, " ");  // below the screen: cleared, not drawn
-    EXPECT_EQ(terminal.at(1, 81).glyph, " ");
-    EXPECT_EQ(terminal.glyphs_written(), kColumns * kTextScreenRows);
+    EXPECT_EQ(terminal.at(26, 1), (TerminalCell{" ", "", "", false}));  // cleared, not drawn
+    EXPECT_EQ(terminal.at(1, 81), (TerminalCell{" ", "", "", false}));
+    EXPECT_EQ(CellsWritten(terminal), kColumns * kTextScreenRows);
+    EXPECT_EQ(terminal.glyphs_written(), 1);  // the blanks are erased in their background
 }
 
 TEST_P(RendererTest, NothingChangedWritesNothing) {
@@ -108,7 +127,7 @@ TEST_P(RendererTest, WritesOnlyTheChangedCells) {
     Renderer renderer(GetParam(), NoGraphics);
     ModelTerminal terminal;
     terminal.Apply(renderer.Frame(screen, kLarge));
-    terminal.ResetGlyphsWritten();
+    terminal.ResetWritten();
     screen.SetCell(5, 10, Cell{'A', TextAttribute(4, 0)});
     screen.SetCell(5, 11, Cell{'B', TextAttribute(4, 0)});
     screen.SetCell(25, 80, Cell{219, TextAttribute(14, 1)});
@@ -138,17 +157,18 @@ TEST_P(RendererTest, RandomChangesKeepTheTerminalEqualToTheScreen) {
                            Cell{static_cast<std::uint8_t>(random() % 256),
                                 static_cast<std::uint8_t>(random() % 256)});
         }
-        // Bytes 0 and 32 look the same, so changing one into the other writes nothing.
+        // Bytes 0 and 32 look the same, and so do two blanks in one background, so changing one
+        // into the other writes nothing.
         int differing = 0;
         for (int row = 1; row <= kTextScreenRows; ++row) {
             for (int column = 1; column <= kColumns; ++column) {
-                differing += !(Expected(before, row, column, GetParam()) ==
-                               Expected(screen, row, column, GetParam()));
+                differing += !(ExpectedLook(before, row, column, GetParam()) ==
+                               ExpectedLook(screen, row, column, GetParam()));
             }
         }
-        terminal.ResetGlyphsWritten();
+        terminal.ResetWritten();
         terminal.Apply(renderer.Frame(screen, kLarge));
-        ASSERT_EQ(terminal.glyphs_written(), differing) << "round " << round;
+        ASSERT_EQ(CellsWritten(terminal), differing) << "round " << round;
         ExpectShows(terminal, screen, GetParam());
         if (HasFatalFailure())
             return;
@@ -179,6 +199,58 @@ TEST_P(RendererTest, RepositionsAfterAGlyphOfUncertainWidth) {
     screen.SetCell(5, 13, Cell{'B', 7});
     const std::string frame = renderer.Frame(screen, kLarge);
     EXPECT_NE(frame.find("\u263A\x1b[5;11HA\u2591B"), std::string::npos) << frame;
+}
+
+TEST_P(RendererTest, ALongRunOfBlanksIsErasedAShortOneWritten) {
+    Screen screen;
+    for (int column = 1; column <= kColumns; ++column)
+        screen.SetCell(5, column, Cell{'x', TextAttribute(14, 0)});
+    Renderer renderer(GetParam(), NoGraphics);
+    ModelTerminal terminal;
+    terminal.Apply(renderer.Frame(screen, kLarge));
+    for (int column = 1; column <= kColumns; ++column)
+        screen.SetCell(5, column, Cell{' ', TextAttribute(7, 1)});
+    screen.SetCell(5, 40, Cell{'o', TextAttribute(7, 1)});
+    screen.SetCell(5, 43, Cell{'o', TextAttribute(7, 1)});
+    terminal.ResetWritten();
+    const std::string frame = renderer.Frame(screen, kLarge);
+    terminal.Apply(frame);
+    ExpectShows(terminal, screen, GetParam());
+    EXPECT_NE(frame.find("\x1b[39X"), std::string::npos) << frame;  // columns 1-39
+    EXPECT_NE(frame.find("\x1b[37X"), std::string::npos) << frame;  // columns 44-80
+    EXPECT_NE(frame.find("o  o"), std::string::npos) << frame;      // 41-42 written
+    EXPECT_EQ(terminal.cells_erased(), 39 + 37);
+    EXPECT_EQ(terminal.glyphs_written(), 4);
+}
+
+TEST_P(RendererTest, AScreenMovedUpIsSentAsAScrollOfItsRows) {
+    Screen screen;
+    for (int row = 1; row <= kTextScreenRows; ++row) {
+        for (int column = 1; column <= 60; ++column)
+            screen.SetCell(row, column,
+                           Cell{static_cast<std::uint8_t>('A' + (row + column) % 26), 7});
+    }
+    Renderer renderer(GetParam(), NoGraphics);
+    ModelTerminal terminal;
+    terminal.Apply(renderer.Frame(screen, kLarge));
+    for (int lines = 1; lines <= 2; ++lines) {
+        for (int line = 0; line < lines; ++line) {
+            screen.ScrollUp(1, kTextScreenRows, 7);
+            screen.SetCell(kTextScreenRows, 1, Cell{'z', TextAttribute(2, 0)});
+        }
+        const std::string frame = renderer.Frame(screen, kLarge);
+        terminal.Apply(frame);
+        ExpectShows(terminal, screen, GetParam());
+        EXPECT_NE(frame.find("\x1b[1;25r"), std::string::npos) << frame;
+        EXPECT_LT(frame.size(), 200U) << "redrawn instead of scrolled: " << frame;
+        // Only the screen's rows scroll: the terminal's rows below stay as they were.
+        EXPECT_EQ(terminal.at(kTextScreenRows + 1, 1), (TerminalCell{" ", "", "", false}));
+    }
+    // The scroll region is the whole terminal again: what follows lands where it should.
+    screen.SetCell(1, 1, Cell{'#', 7});
+    screen.SetCell(25, 80, Cell{'#', 7});
+    terminal.Apply(renderer.Frame(screen, kLarge));
+    ExpectShows(terminal, screen, GetParam());
 }
 
 TEST_P(RendererTest, ShowsTheCursorOnlyWhenTheConsoleShowsIt) {
@@ -254,10 +326,10 @@ TEST_P(RendererTest, InvalidateRedrawsEverything) {
     ModelTerminal terminal;
     terminal.Apply(renderer.Frame(screen, kLarge));
     renderer.Invalidate();
-    terminal.ResetGlyphsWritten();
+    terminal.ResetWritten();
     terminal.Apply(renderer.Frame(screen, kLarge));
     EXPECT_EQ(terminal.clears(), 2);
-    EXPECT_EQ(terminal.glyphs_written(), kColumns * kTextScreenRows);
+    EXPECT_EQ(CellsWritten(terminal), kColumns * kTextScreenRows);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDepths, RendererTest,
@@ -335,7 +407,7 @@ TEST(RendererGraphics, DrawsThePicturesOfTheGraphicsCells) {
     ModelTerminal terminal;
     terminal.Apply(renderer.Frame(screen, kLarge));
     screen.EnterGraphics();
-    terminal.ResetGlyphsWritten();
+    terminal.ResetWritten();
     terminal.Apply(renderer.Frame(screen, kLarge));
     EXPECT_EQ(terminal.clears(), 2);
     EXPECT_EQ(terminal.glyphs_written(), kColumns * kGraphicsScreenRows);
@@ -344,14 +416,14 @@ TEST(RendererGraphics, DrawsThePicturesOfTheGraphicsCells) {
     // One pixel that the picture shows: one cell; one it does not show: nothing.
     screen.SetPixel(8, 16, 4);
     screen.SetPixel(12, 20, 4);
-    terminal.ResetGlyphsWritten();
+    terminal.ResetWritten();
     terminal.Apply(renderer.Frame(screen, kLarge));
     EXPECT_EQ(terminal.glyphs_written(), 1);
     EXPECT_EQ(terminal.at(2, 2).foreground, "38;2;170;0;0");
 
     // A palette change reaches every cell, but only those in that colour are written again.
     screen.SetPaletteEntry(4, Rgb6{0, 0, 0});
-    terminal.ResetGlyphsWritten();
+    terminal.ResetWritten();
     terminal.Apply(renderer.Frame(screen, kLarge));
     EXPECT_EQ(terminal.glyphs_written(), 1);
     EXPECT_EQ(terminal.at(2, 2).foreground, "38;2;0;0;0");

@@ -40,7 +40,8 @@ TerminalModel::TerminalModel(int rows, int columns, GlyphWidth width)
     : rows_(rows),
       columns_(columns),
       width_(width),
-      cells_(static_cast<std::size_t>(rows * columns)) {}
+      cells_(static_cast<std::size_t>(rows * columns)),
+      margin_bottom_(rows) {}
 
 void TerminalModel::Feed(std::string_view bytes) {
     for (const char byte : bytes)
@@ -118,6 +119,10 @@ void TerminalModel::Take(unsigned char byte) {
 void TerminalModel::TakeControl(unsigned char byte) {
     if (byte == kBell) {
         ++bells_;
+        return;
+    }
+    if (byte == '\n' && row_ == margin_bottom_ && (margin_top_ > 1 || margin_bottom_ < rows_)) {
+        LineFeed();  // scrolls the region: plain
         return;
     }
     Note("control byte " + std::to_string(byte));
@@ -228,10 +233,24 @@ void TerminalModel::Act(char final_byte) {
         case 'm':
             Sgr(n);
             return;
+        case 'X':
+            cells_erased_ += std::min(CountOf(n), columns_ - column_ + 1);
+            Erase(row_, column_, std::min(column_ + CountOf(n) - 1, columns_));
+            return;
+        case 'r': {
+            const int top = std::max(n[0], 1);
+            const int bottom = n.size() > 1 && n[1] > 0 ? std::min(n[1], rows_) : rows_;
+            if (top < bottom) {
+                margin_top_ = top;
+                margin_bottom_ = bottom;
+            }
+            MoveTo(1, 1);
+            return;
+        }
         default:
             break;
     }
-    constexpr std::string_view kShortcuts = "ABCDG`dKXb@P";
+    constexpr std::string_view kShortcuts = "ABCDG`dKb@P";
     if (kShortcuts.find(final_byte) == std::string_view::npos) {
         Note("not understood: ESC [" + sequence_ + final_byte);
         return;
@@ -257,12 +276,13 @@ void TerminalModel::Act(char final_byte) {
         case 'd':
             MoveTo(CountOf(n), column_);
             break;
-        case 'K':
-            Erase(row_, n[0] == 0 ? column_ : 1, n[0] == 1 ? column_ : columns_);
+        case 'K': {
+            const int from = n[0] == 0 ? column_ : 1;
+            const int to = n[0] == 1 ? column_ : columns_;
+            cells_erased_ += to - from + 1;
+            Erase(row_, from, to);
             break;
-        case 'X':
-            Erase(row_, column_, std::min(column_ + CountOf(n) - 1, columns_));
-            break;
+        }
         case 'b':
             for (int i = 0; i < CountOf(n) && !last_glyph_.empty(); ++i)
                 Put(last_glyph_);
@@ -362,15 +382,20 @@ void TerminalModel::ShiftCharacters(int count, bool insert) {
     wrap_pending_ = false;
 }
 
-// At the bottom row the screen scrolls up by one.
+// On the bottom line of the scroll region the region scrolls up by one.
 void TerminalModel::LineFeed() {
-    if (row_ < rows_) {
+    if (row_ == margin_bottom_)
+        ScrollUp(margin_top_, margin_bottom_);
+    else if (row_ < rows_)
         ++row_;
-    } else {
-        std::move(cells_.begin() + columns_, cells_.end(), cells_.begin());
-        std::fill(cells_.end() - columns_, cells_.end(), Blank());
-    }
     wrap_pending_ = false;
+}
+
+void TerminalModel::ScrollUp(int top, int bottom) {
+    const auto first = cells_.begin() + (top - 1) * columns_;
+    const auto last = cells_.begin() + bottom * columns_;
+    std::move(first + columns_, last, first);
+    std::fill(last - columns_, last, Blank());
 }
 
 void TerminalModel::MoveTo(int row, int column) {

@@ -1,14 +1,16 @@
 // A model of a terminal's cells, for reading back what a program drew by the bytes it sent: the
 // renderer's test plays frames into it, and the benchmarks follow the game's screens with it.
 //
-// It takes bytes in pieces of any size and acts as an xterm-like terminal would. Its plain
-// vocabulary is that of a cell renderer: absolute cursor positions, SGR colours (16 colours and
-// 24-bit) and blinking, clearing the whole screen, the cursor's visibility and shape, autowrap,
-// synchronized output, and the bell. The usual shortcuts of other terminal programs (relative
-// moves, erasing parts of a line or of the screen, repeating a glyph, inserting and deleting
-// characters, carriage return and line feed, 256 colours, the default colours) are understood
-// too. Each of those, each glyph drawn with autowrap on, and anything the model does not
-// understand is noted in unusual(), so a renderer's test can insist on the plain vocabulary.
+// It takes bytes in pieces of any size and acts as an xterm-like terminal would (erased cells
+// take the background in force). Its plain vocabulary is that of a cell renderer: absolute
+// cursor positions, SGR colours (16 colours and 24-bit) and blinking, erasing characters (ECH)
+// and the whole screen, scrolling a region up (DECSTBM and a line feed on its bottom line), the
+// cursor's visibility and shape, autowrap, synchronized output, and the bell. The usual shortcuts
+// of other terminal programs (relative moves, erasing parts of a line or of the screen, repeating
+// a glyph, inserting and deleting characters, carriage return, a line feed elsewhere, 256
+// colours, the default colours) are understood too. Each of those, each glyph drawn with
+// autowrap on, and anything the model does not understand is noted in unusual(), so a
+// renderer's test can insist on the plain vocabulary.
 #pragma once
 
 #include <string>
@@ -51,9 +53,14 @@ class TerminalModel {
     // An escape sequence or a glyph has begun and not ended yet.
     bool InSequence() const { return state_ != State::Text || glyph_left_ > 0; }
 
-    // Counts since the start; the glyphs since the last ResetGlyphsWritten.
+    // Counts since the start; the glyphs and the erased cells (by ECH and EL) since the last
+    // ResetWritten.
     int glyphs_written() const { return glyphs_written_; }
-    void ResetGlyphsWritten() { glyphs_written_ = 0; }
+    int cells_erased() const { return cells_erased_; }
+    void ResetWritten() {
+        glyphs_written_ = 0;
+        cells_erased_ = 0;
+    }
     int clears() const { return clears_; }
     int bells() const { return bells_; }
 
@@ -76,6 +83,7 @@ class TerminalModel {
     void EraseInDisplay(int mode);
     void ShiftCharacters(int count, bool insert);
     void LineFeed();
+    void ScrollUp(int top, int bottom);
     void MoveTo(int row, int column);
     TerminalCell& CellAt(int row, int column);
     TerminalCell Blank() const;
@@ -96,6 +104,8 @@ class TerminalModel {
     int row_ = 1;
     int column_ = 1;
     bool wrap_pending_ = false;  // a glyph went into the last column with autowrap on
+    int margin_top_ = 1;         // the scroll region
+    int margin_bottom_;
     int saved_row_ = 1;
     int saved_column_ = 1;
     bool cursor_visible_ = true;
@@ -104,6 +114,7 @@ class TerminalModel {
     int cursor_shape_ = 0;
     int synchronized_ = 0;
     int glyphs_written_ = 0;
+    int cells_erased_ = 0;
     int clears_ = 0;
     int bells_ = 0;
     std::vector<std::string> unusual_;
