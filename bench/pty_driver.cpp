@@ -38,8 +38,8 @@
 #include <string_view>
 
 #include "busy_load.h"
+#include "pty_table.h"
 #include "scenarios.h"
-#include "table.h"
 
 namespace {
 

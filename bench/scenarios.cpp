@@ -9,9 +9,6 @@
 
 namespace {
 
-// The wait of two seconds that ends an intro, told from the longest still stretch within it.
-constexpr Ns kIntroEndGap = 1'700'000'000;
-
 // What the screens show, as the terminal receives it.
 constexpr std::string_view kMenuShown = "[2] Spieler gegen Spieler";
 constexpr std::string_view kPromptShown = "Wieviel Tore bis zum Sieg";
@@ -49,22 +46,12 @@ bool ShowsOutcome(const TerminalModel& shown) {
                        [&](std::string_view text) { return shown.Shows(text); });
 }
 
-// The deviations of the intervals between frames from whole numbers of the ideal step. The
-// first skip intervals are left out: the tone queue starts empty, so the first pacing calls of
-// a loop return early.
-Samples StepDeviations(const PtyGame& game, std::size_t first, std::size_t last, double ideal_ns,
-                       std::size_t skip) {
-    Samples deviations;
-    const auto& frames = game.frames();
-    for (std::size_t i = first + 1 + skip; i <= last; ++i) {
-        const auto interval =
-            static_cast<double>(frames[i].first_byte_at - frames[i - 1].first_byte_at);
-        const double steps = std::round(interval / ideal_ns);
-        if (steps < 1)
-            continue;
-        deviations.Add(ToMs(std::abs(interval - steps * ideal_ns)));
-    }
-    return deviations;
+// The moments the frames first..last were shown.
+std::vector<Ns> ShownAt(const PtyGame& game, std::size_t first, std::size_t last) {
+    std::vector<Ns> moments;
+    for (std::size_t i = first; i <= last; ++i)
+        moments.push_back(game.frames()[i].first_byte_at);
+    return moments;
 }
 
 struct IdleFigures {
@@ -102,15 +89,14 @@ Samples PlayIntro(PtyGame& game, std::string_view menu_key) {
     game.Send(menu_key);
     const auto prompt = game.WaitForText(kPromptShown, 15 * kSecond);
     Require(prompt.has_value(), "no win-target entry after the intro");
-    // The intro's frames end at the wait of two seconds before the screen is cleared. The
-    // logo stands still for up to 22 lines (1.4 s), in which nothing is written.
+    // The intro's frames end at the wait of two seconds before the screen is cleared.
     std::size_t last = first;
     const auto& frames = game.frames();
     while (last + 1 < *prompt &&
            frames[last + 1].first_byte_at - frames[last].first_byte_at < kIntroEndGap)
         ++last;
     Require(last > first + 8, "too few intro frames");
-    return StepDeviations(game, first, last, kIntroStepPeriods * kTonePeriodNs, 1);
+    return StepDeviations(ShownAt(game, first, last), kIntroStepPeriods * kTonePeriodNs, 1);
 }
 
 enum class Answer { Frame, Byte };
@@ -162,7 +148,7 @@ Flight Shoot(PtyGame& game, std::string_view key, int step_periods) {
     flight.cpu_ns = game.ProcessorNs() - cpu_before;
     flight.waiting_for_cpu_ns = game.WaitingForProcessorNs() - waiting_before;
     flight.deviations_ms =
-        StepDeviations(game, first, outcome_frame - 1, step_periods * kTonePeriodNs, 2);
+        StepDeviations(ShownAt(game, first, outcome_frame - 1), step_periods * kTonePeriodNs, 2);
     for (std::size_t i = first; i < outcome_frame; ++i)
         flight.step_bytes.Add(static_cast<double>(game.frames()[i].bytes()));
     Require(game.WaitForScreen(std::not_fn(ShowsOutcome), 5 * kSecond).has_value(),
@@ -196,14 +182,18 @@ void QuitMatch(PtyGame& game, Figures& figures, const Options& options, const st
 }  // namespace
 
 const MatchScript& ClassicScript() {
-    static const MatchScript script{"classic", "1", {"a", "q"}, "a / q", {" "}, 9};
+    static const MatchScript script{"classic", "1",   {"a", "q"},
+                                    "a / q",   {" "}, kClassicStepPeriods};
     return script;
 }
 
 const MatchScript& DuelScript() {
-    static const MatchScript script{
-        "duel",        "2", {"s", "w", kCursorDown, kCursorUp}, "s / w / cursor down / up",
-        {" ", kEnter}, 16};
+    static const MatchScript script{"duel",
+                                    "2",
+                                    {"s", "w", kCursorDown, kCursorUp},
+                                    "s / w / cursor down / up",
+                                    {" ", kEnter},
+                                    kDuelStepPeriods};
     return script;
 }
 

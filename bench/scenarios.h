@@ -13,10 +13,7 @@
 #include "clock.h"
 #include "pty_game.h"
 #include "samples.h"
-
-// One period of the tone queue: 2048 cycles of the PC timer's 1.193182 MHz.
-inline constexpr double kTonePeriodNs = 2048.0 / 1'193'182.0 * 1e9;
-inline constexpr int kIntroStepPeriods = 37;
+#include "step_grid.h"
 
 struct Options {
     PtyProgram daxo{"", "truecolor"};

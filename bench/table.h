@@ -1,10 +1,9 @@
 // The benchmark's table: every figure beside its target, with the number of samples behind it.
 #pragma once
 
-#include <cstdio>
 #include <string>
 
-#include "scenarios.h"
+#include "samples.h"
 
 class Table {
   public:
@@ -30,11 +29,5 @@ class Table {
     int met_ = 0;
 };
 
-// The table of the quiet run, with the pacing of the run under load when there was one; the load
-// is described in load_text.
-void PrintFigures(const Figures& figures, const Figures* loaded, const std::string& load_text,
-                  const Options& options);
-
-// Every sample in the order taken, one "series value" per line, for a closer look; the series'
-// names start with the prefix.
-void WriteSamples(const Figures& figures, const std::string& prefix, std::FILE* file);
+// The median and p99 rows of a pacing figure, against 0.1 and 0.5 ms.
+void PacingRows(Table& table, const std::string& name, const Samples& deviations);
