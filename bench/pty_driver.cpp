@@ -20,7 +20,7 @@
 //
 //   pty_driver DAXO [--startups N] [--moves N] [--shots N] [--intros N] [--idle-seconds S]
 //              [--load N] [--load-intros N] [--no-real-time] [--key-echo PATH]
-//              [--colorterm VALUE] [--samples FILE]
+//              [--colorterm VALUE] [--samples FILE] [--plot FILE.png]
 //
 // COLORTERM is "truecolor" unless given (an empty value leaves it unset: 16 colours).
 // --no-real-time starts the game without the right to a real-time priority, as an ordinary
@@ -36,8 +36,11 @@
 #include <fstream>
 #include <optional>
 #include <string_view>
+#include <tuple>
+#include <vector>
 
 #include "busy_load.h"
+#include "interval_plot.h"
 #include "pty_table.h"
 #include "scenarios.h"
 
@@ -122,6 +125,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             options.daxo.real_time_rights = false;
         } else if (argument == "--colorterm" && has_value) {
             options.daxo.colorterm = argv[++i];
+        } else if (argument == "--plot" && has_value) {
+            options.plot_file = argv[++i];
         } else if (argument == "--samples" && has_value) {
             options.samples_file = argv[++i];
         } else if (argument == "--idle-seconds" && has_value) {
@@ -135,6 +140,25 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     if (options.daxo.path.empty())
         return std::nullopt;
     return options;
+}
+
+// The ball steps of both matches, quiet and under load, as a picture.
+void WritePlot(const Figures& quiet, const Figures* loaded, const std::string& path) {
+    std::vector<PlotPanel> panels;
+    for (const auto& [script, quiet_match, loaded_match] :
+         {std::tuple{&ClassicScript(), &quiet.classic, loaded ? &loaded->classic : nullptr},
+          std::tuple{&DuelScript(), &quiet.duel, loaded ? &loaded->duel : nullptr}}) {
+        const double ideal_ms = ToMs(script->step_periods * kTonePeriodNs);
+        panels.push_back(
+            {script->name + " ball steps, quiet", ideal_ms, quiet_match->step_interval_ms.values});
+        if (loaded_match != nullptr) {
+            panels.push_back({script->name + " ball steps, under load", ideal_ms,
+                              loaded_match->step_interval_ms.values});
+        }
+    }
+    std::string error;
+    if (!WriteIntervalPlot(panels, loaded ? 2 : 1, path, error))
+        std::fprintf(stderr, "pty_driver: %s\n", error.c_str());
 }
 
 // Both matches whole, then further intros of each.
@@ -159,7 +183,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: pty_driver DAXO [--startups N] [--moves N] [--shots N] [--intros N] "
                      "[--idle-seconds S] [--load N] [--load-intros N] [--no-real-time] "
-                     "[--key-echo PATH] [--colorterm VALUE] [--samples FILE]\n");
+                     "[--key-echo PATH] [--colorterm VALUE] [--samples FILE] [--plot FILE]\n");
         return 2;
     }
     signal(SIGPIPE, SIG_IGN);
@@ -198,6 +222,8 @@ int main(int argc, char** argv) {
             std::perror(options->samples_file.c_str());
         }
     }
+    if (!options->plot_file.empty())
+        WritePlot(figures, options->load > 0 ? &loaded : nullptr, options->plot_file);
     PrintMachine(*options, machine);
     PrintFigures(figures, options->load > 0 ? &loaded : nullptr, load_text, *options);
     return figures.problems.empty() ? 0 : 1;

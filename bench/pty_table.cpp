@@ -102,6 +102,8 @@ void WriteSamples(const Figures& f, const std::string& prefix, std::FILE* file) 
     } series[] = {
         {"classic_step_deviation_ms", f.classic.step_deviation_ms},
         {"duel_step_deviation_ms", f.duel.step_deviation_ms},
+        {"classic_step_interval_ms", f.classic.step_interval_ms},
+        {"duel_step_interval_ms", f.duel.step_interval_ms},
         {"intro_step_deviation_ms", f.intro_step_deviation_ms},
         {"classic_latency_ms", f.classic.move_latency_ms},
         {"duel_latency_ms", f.duel.move_latency_ms},

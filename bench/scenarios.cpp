@@ -125,6 +125,7 @@ Samples KeyLatencies(PtyGame& game, const std::vector<std::string_view>& keys, i
 
 struct Flight {
     Samples deviations_ms;
+    Samples intervals_ms;
     Samples step_bytes;
     Ns duration = 0;
     Ns cpu_ns = 0;
@@ -147,8 +148,9 @@ Flight Shoot(PtyGame& game, std::string_view key, int step_periods) {
     flight.duration = Now() - started;
     flight.cpu_ns = game.ProcessorNs() - cpu_before;
     flight.waiting_for_cpu_ns = game.WaitingForProcessorNs() - waiting_before;
-    flight.deviations_ms =
-        StepDeviations(ShownAt(game, first, outcome_frame - 1), step_periods * kTonePeriodNs, 2);
+    const std::vector<Ns> steps = ShownAt(game, first, outcome_frame - 1);
+    flight.deviations_ms = StepDeviations(steps, step_periods * kTonePeriodNs, 2);
+    flight.intervals_ms = StepIntervals(steps, 2);
     for (std::size_t i = first; i < outcome_frame; ++i)
         flight.step_bytes.Add(static_cast<double>(game.frames()[i].bytes()));
     Require(game.WaitForScreen(std::not_fn(ShowsOutcome), 5 * kSecond).has_value(),
@@ -238,6 +240,7 @@ void WholeMatch(const MatchScript& script, MatchFigures& match, Figures& figures
             script.shot_keys[static_cast<std::size_t>(shot) % script.shot_keys.size()];
         const Flight flight = Shoot(game, key, script.step_periods);
         match.step_deviation_ms.Add(flight.deviations_ms);
+        match.step_interval_ms.Add(flight.intervals_ms);
         match.step_bytes.Add(flight.step_bytes);
         figures.flights_ns += flight.duration;
         figures.flights_cpu_ns += flight.cpu_ns;

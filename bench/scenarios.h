@@ -26,6 +26,7 @@ struct Options {
     int load = 0;         // busy processes beside the game in the run under load; 0: no such run
     int load_intros = 3;  // per match in the run under load
     std::string samples_file;  // where every sample is written, one per line, when given
+    std::string plot_file;     // where the picture of the ball steps' pace goes, when given
 };
 
 // How a match is played, and what its table rows are called.
@@ -42,6 +43,7 @@ const MatchScript& DuelScript();
 
 struct MatchFigures {
     Samples step_deviation_ms;
+    Samples step_interval_ms;  // in the order of the steps
     Samples step_bytes;
     Samples move_latency_ms;
     std::optional<double> idle_bytes_per_s;  // while the turn loop waits

@@ -24,5 +24,8 @@ inline constexpr Ns kIntroEndGap = 1'700'000'000;
 // passed over.
 Samples StepDeviations(const std::vector<Ns>& shown_at, double ideal_ns, std::size_t skip);
 
+// The intervals between consecutive moments in ms, the first skip left out as above.
+Samples StepIntervals(const std::vector<Ns>& shown_at, std::size_t skip);
+
 // "what (n periods, x ms)".
 std::string StepName(const std::string& what, int periods);

@@ -15,6 +15,8 @@ packages=(
   tmux                  # end-to-end tests in a real terminal
   xvfb xdotool          # end-to-end tests of the window
   clang libclang-rt-14-dev  # fuzzers and sanitizers
+  libncurses-dev        # the benchmark's curses program, set against the game's terminal output
+  libxdamage-dev        # the window benchmark, which stamps the window's pictures
 )
 
 missing=()
