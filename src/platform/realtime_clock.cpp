@@ -41,13 +41,14 @@ struct SchedulingAttributes {
 };
 
 // The lowest real-time priority, for the thread that paces the game, where the system grants one
-// (root, CAP_SYS_NICE, or a real-time limit such as "@audio - rtprio 95" in limits.conf). On a
-// machine whose processors are all busy, an ordinary thread woken by its timer now and then
-// waits up to a scheduler tick (4 ms on a 250 Hz kernel) before it runs; a real-time thread runs
-// at once. The thread works well under a millisecond per step and sleeps otherwise, so nobody
-// else notices. The kernel keeps watch all the same: should the thread ever run for
-// 200 ms without blocking, it gets SIGXCPU and gives the priority up for good. Child
-// processes start at the normal priority.
+// (root, CAP_SYS_NICE, or a real-time limit such as "@audio - rtprio 95" in limits.conf) and the
+// thread was started at the normal priority (a game started with nice or chrt keeps what it was
+// given). On a machine whose processors are all busy, an ordinary thread woken by its timer now
+// and then waits up to a scheduler tick (4 ms on a 250 Hz kernel) before it runs; a real-time
+// thread runs at once (bench/README.md). The thread works well under a millisecond per step and
+// sleeps otherwise, so nobody else notices. The kernel keeps watch all the same: should the
+// thread ever run for 200 ms without blocking, it gets SIGXCPU and gives the priority up for
+// good. Child processes start at the normal priority.
 constexpr int kRealTimePriority = 1;
 constexpr rlim_t kRealTimeBudgetUs = 200'000;
 constexpr rlim_t kRealTimeHardLimitUs = 2'000'000;
@@ -63,13 +64,23 @@ void OnProcessorTimeLimit(int signal_number) {
     if (thread == 0) {
         signal(signal_number, SIG_DFL);
         raise(signal_number);
+        return;
     }
     const sched_param normal{};
     sched_setscheduler(thread, SCHED_OTHER, &normal);
     errno = saved_errno;
 }
 
+// Whether the thread runs as it was started by default: the normal policy, niceness 0.
+bool AtTheNormalPriority() {
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, 0);
+    return errno == 0 && nice == 0 && sched_getscheduler(0) == SCHED_OTHER;
+}
+
 bool TakeRealTimePriority() {
+    if (!AtTheNormalPriority())
+        return false;
     rlimit limit{};
     getrlimit(RLIMIT_RTTIME, &limit);
     limit.rlim_max = std::min(limit.rlim_max, kRealTimeHardLimitUs);
