@@ -161,6 +161,18 @@ void WritePlot(const Figures& quiet, const Figures* loaded, const std::string& p
         std::fprintf(stderr, "pty_driver: %s\n", error.c_str());
 }
 
+// Every sample of both runs, those under load marked so.
+void SaveSamples(const Figures& quiet, const Figures& loaded, const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr) {
+        std::perror(path.c_str());
+        return;
+    }
+    WriteSamples(quiet, "", file);
+    WriteSamples(loaded, "loaded_", file);
+    std::fclose(file);
+}
+
 // Both matches whole, then further intros of each.
 void PlayMatches(Figures& figures, const Options& options, int intros, const std::string& suffix) {
     RunScenario("classic match" + suffix, figures,
@@ -173,6 +185,21 @@ void PlayMatches(Figures& figures, const Options& options, int intros, const std
                         [&] { IntroOnly(*script, figures, options); });
         }
     }
+}
+
+// The pacing again beside the busy processes, without moves or idle screens; gives how loaded
+// the machine was.
+std::string PlayUnderLoad(Figures& loaded, const Options& options) {
+    Options pacing_only = options;
+    pacing_only.moves = 0;
+    pacing_only.idle_s = 0;
+    const LoadAverage before = ReadLoadAverage();
+    {
+        BusyLoad load(options.load);
+        PlayMatches(loaded, pacing_only, options.load_intros, " under load");
+    }
+    return std::to_string(options.load) + " busy processes at normal priority; load average " +
+           LoadText(before) + " before, " + LoadText(ReadLoadAverage()) + " after";
 }
 
 }  // namespace
@@ -195,33 +222,11 @@ int main(int argc, char** argv) {
     PlayMatches(figures, *options, options->intros, "");
     RunScenario("key floor", figures, [&] { KeyFloor(figures, *options); });
     Figures loaded;
-    std::string load_text;
-    if (options->load > 0) {
-        Options pacing_only = *options;
-        pacing_only.moves = 0;
-        pacing_only.idle_s = 0;
-        const LoadAverage before = ReadLoadAverage();
-        {
-            BusyLoad load(options->load);
-            PlayMatches(loaded, pacing_only, options->load_intros, " under load");
-        }
-        load_text = std::to_string(options->load) +
-                    " busy processes at normal priority; load average " + LoadText(before) +
-                    " before, " + LoadText(ReadLoadAverage()) + " after";
-        figures.problems.insert(figures.problems.end(), loaded.problems.begin(),
-                                loaded.problems.end());
-    }
+    const std::string load_text = options->load > 0 ? PlayUnderLoad(loaded, *options) : "";
+    figures.problems.insert(figures.problems.end(), loaded.problems.begin(), loaded.problems.end());
     machine.load_at_end = ReadLoadAverage();
-    if (!options->samples_file.empty()) {
-        std::FILE* file = std::fopen(options->samples_file.c_str(), "w");
-        if (file != nullptr) {
-            WriteSamples(figures, "", file);
-            WriteSamples(loaded, "loaded_", file);
-            std::fclose(file);
-        } else {
-            std::perror(options->samples_file.c_str());
-        }
-    }
+    if (!options->samples_file.empty())
+        SaveSamples(figures, loaded, options->samples_file);
     if (!options->plot_file.empty())
         WritePlot(figures, options->load > 0 ? &loaded : nullptr, options->plot_file);
     PrintMachine(*options, machine);
