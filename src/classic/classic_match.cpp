@@ -11,6 +11,8 @@
 
 #include "classic/classic_state.h"
 #include "console/console.h"
+#include "console/rounding.h"
+#include "shared/drain_keys.h"
 #include "shared/shared_screens.h"
 
 namespace {
@@ -50,12 +52,6 @@ const KeyAction& ActionForKey(const KeyValue& key) {
     return kIdle;
 }
 
-// Polls until the keyboard is empty; the keys so read are thrown away.
-void DrainKeys(Console& con) {
-    while (!con.PollKey().empty()) {
-    }
-}
-
 void MoveFigure(Console& con, float& row, const FigureMove& move) {
     const Figure& figure = move.figure;
     con.SetForeground(figure.colour);
@@ -69,7 +65,7 @@ void MoveFigure(Console& con, float& row, const FigureMove& move) {
 void DrawScoreLine(Console& con, float score) {
     const std::string line = "Tore: " + NumberText(score);
     con.SetForeground(kMessageColour);
-    con.MoveCursor(Whole(ScoreRow), CentreColumn(static_cast<int>(line.size())));
+    con.MoveCursor(CellNumber(ScoreRow), CentreColumn(static_cast<int>(line.size())));
     con.PrintText(line, LineEnd::Yes);
 }
 
@@ -92,7 +88,7 @@ void DrawPitch(Console& con, ClassicState& state) {
     con.SetForeground(kPitchColour);
     for (float row = NetTopRow; row <= NetBottomRow; ++row)
         PrintAt(con, row, NetColumn, kNetGlyph);
-    con.MoveCursor(Whole(BorderRow));
+    con.MoveCursor(CellNumber(BorderRow));
     con.PrintText(std::string(80, kBorderGlyph), LineEnd::Yes);
     state.StrikerRow = StartRow;
     state.KeeperRow = StartRow;
@@ -130,11 +126,6 @@ void TurnLoopPass(Console& con, ClassicState& state) {
 }
 
 }  // namespace
-
-void PrintAt(Console& con, float row, float column, std::string_view text) {
-    con.MoveCursor(Whole(row), Whole(column));
-    con.PrintText(text, LineEnd::Yes);
-}
 
 void DrawFigure(Console& con, float row, const Figure& figure) {
     con.SetForeground(figure.colour);

@@ -13,10 +13,6 @@ namespace {
 
 constexpr float kRestTicks = 0.25f;
 
-bool Set(float flag) {
-    return flag != kFalse;
-}
-
 bool OnNetRow(float row) {
     return row >= NetTopRow && row <= NetBottomRow;
 }
@@ -49,31 +45,31 @@ void FlightStep(Console& con, ClassicState& state) {
 
     const bool at_keeper = state.BallColumn == KeeperColumn;
     if (at_keeper && state.KeeperRow == state.StrikerRow)
-        state.ShotSaved = kTrue;
+        SetFlag(state.ShotSaved);
     if (at_keeper && state.KeeperRow != state.StrikerRow && OnNetRow(state.StrikerRow)) {
-        state.ShotScored = kTrue;
+        SetFlag(state.ShotScored);
         // The ball stays in the net's mouth while the message shows; colour 7 is still in force.
         PrintAt(con, state.StrikerRow, state.BallColumn + 1, kBallGlyph);
     }
     if (state.BallColumn == KeeperColumn + 1)
-        state.ShotMissed = kTrue;
+        SetFlag(state.ShotMissed);
 }
 
 bool Decided(const ClassicState& state) {
-    return Set(state.ShotSaved) || Set(state.ShotScored) || Set(state.ShotMissed);
+    return IsSet(state.ShotSaved) || IsSet(state.ShotScored) || IsSet(state.ShotMissed);
 }
 
 void ShowOutcome(Console& con, ClassicState& state) {
-    con.MoveCursor(Whole(MessageRow), 1);
+    con.MoveCursor(CellNumber(MessageRow), 1);
     con.SetForeground(kMessageColour);
-    if (Set(state.ShotSaved))
+    if (IsSet(state.ShotSaved))
         con.PrintText("Gehalten !!!", LineEnd::Yes);
-    if (Set(state.ShotScored)) {
+    if (IsSet(state.ShotScored)) {
         con.PrintText("TOOOOOOR !!!", LineEnd::Yes);
         state.Score += 1;
-        state.HasScored = kTrue;
+        SetFlag(state.HasScored);
     }
-    if (Set(state.ShotMissed))
+    if (IsSet(state.ShotMissed))
         con.PrintText("Daneben !!!", LineEnd::Yes);
     WaitSeconds(con, 1);
 }
@@ -88,15 +84,15 @@ void CleanUp(Console& con, const ClassicState& state) {
 
 void ClassicShot(Console& con, ClassicState& state) {
     state.BallColumn = 1;
-    state.ShotSaved = kFalse;
-    state.ShotScored = kFalse;
-    state.ShotMissed = kFalse;
+    ClearFlag(state.ShotSaved);
+    ClearFlag(state.ShotScored);
+    ClearFlag(state.ShotMissed);
     while (!Decided(state))
         FlightStep(con, state);
     ShowOutcome(con, state);
     CleanUp(con, state);
     // Only a score can meet the target: a target of 0 equals the count only before the first
     // score, and a fractional or negative one is never met.
-    if (state.Score == state.WinTarget && Set(state.HasScored))
+    if (state.Score == state.WinTarget && IsSet(state.HasScored))
         VictoryEnd(con, Variant::Classic);
 }

@@ -6,25 +6,22 @@
 
 #include <string_view>
 
-#include "console/rounding.h"
+#include "shared/flag.h"
+#include "shared/print_at.h"
 
 class Console;
-
-// Flags are reals, as every number of the match: 0 is false, -1 is true.
-inline constexpr float kFalse = 0;
-inline constexpr float kTrue = -1;
 
 // The match state. All of it is zero until the set-up gives it its start values.
 struct ClassicState {
     float WinTarget = 0;
     float Score = 0;
-    float HasScored = kFalse;
+    float HasScored = kFlagClear;
     float StrikerRow = 0;
     float KeeperRow = 0;
     float BallColumn = 0;
-    float ShotSaved = kFalse;
-    float ShotScored = kFalse;
-    float ShotMissed = kFalse;
+    float ShotSaved = kFlagClear;
+    float ShotScored = kFlagClear;
+    float ShotMissed = kFlagClear;
 };
 
 // Fixed places of the pitch, as text rows and columns from 1.
@@ -49,11 +46,6 @@ inline constexpr int kStrikerColour = 1;               // blue
 inline constexpr int kKeeperColour = 6;                // brown
 inline constexpr int kPitchColour = 7;    // light grey: ball, net, border, ordinary text
 inline constexpr int kMessageColour = 4;  // red: the shot messages and the score line
-
-// Positions are held as reals and become whole rows and columns only when they are drawn.
-inline int Whole(float position) {
-    return RoundHalfEven(position);
-}
 
 // A figure is one glyph in one text cell of its column.
 struct Figure {
@@ -88,9 +80,6 @@ inline float SteppedRow(float row, const FigureMove& move) {
         row = move.clamp_to;
     return row;
 }
-
-// Moves the cursor to the cell and prints the text there with a line end, in the colour in force.
-void PrintAt(Console& con, float row, float column, std::string_view text);
 
 // Draws the figure on the row in its colour.
 void DrawFigure(Console& con, float row, const Figure& figure);

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/rounding.h"
 #include "duel/duel_state.h"
 
 namespace duel {
@@ -68,11 +67,6 @@ void DrawFigure(Console& con, const DuelState& m, Player player) {
     const FigureLook& look = LookOf(player);
     con.SetForeground(look.colour);
     PrintAt(con, RowOf(m, player), ColumnOf(m, player), Chr(look.glyph));
-}
-
-void PrintAt(Console& con, float row, float column, std::string_view text) {
-    con.MoveCursor(RoundHalfEven(row), RoundHalfEven(column));
-    con.PrintText(text, LineEnd::Yes);
 }
 
 }  // namespace duel

@@ -70,7 +70,7 @@ const ShotRules& RulesOf(Player shooter) {
 }
 
 bool ShotDecided(const DuelState& m) {
-    return m.ShotSaved != 0 || m.ShotScored != 0 || m.ShotMissed != 0;
+    return IsSet(m.ShotSaved) || IsSet(m.ShotScored) || IsSet(m.ShotMissed);
 }
 
 // Only the nets' rows, 9 to 20, can be saved or scored in.
@@ -111,14 +111,14 @@ void OutcomeTests(Console& con, DuelState& m, Player shooter, const ShotRules& r
     const float row = RowOf(m, shooter);
     if (!OnNetRow(row)) {
         if (BallOut(m, shooter))
-            m.ShotMissed = -1;
+            SetFlag(m.ShotMissed);
         return;
     }
     if (m.BallColumn == ColumnOf(m, rules.keeper) && m.Player2Row == m.Player1Row) {
-        m.ShotSaved = -1;
+        SetFlag(m.ShotSaved);
     }
     if (BallInNet(m, shooter)) {
-        m.ShotScored = -1;
+        SetFlag(m.ShotScored);
         PrintAt(con, row, m.BallColumn + rules.ball_step, "o");
         BigScore(con, ScoreOf(m, shooter) + 1, rules.scan_start);
     }
@@ -142,13 +142,13 @@ void FlightStep(Console& con, DuelState& m, Player shooter, const ShotRules& rul
 void ShowOutcome(Console& con, DuelState& m, Player shooter) {
     con.MoveCursor(24);
     con.SetForeground(4);
-    if (m.ShotSaved != 0)
+    if (IsSet(m.ShotSaved))
         con.PrintText("Gehalten !!!", LineEnd::Yes);
-    if (m.ShotScored != 0) {
+    if (IsSet(m.ShotScored)) {
         con.PrintText("TOOOOOOR !!!", LineEnd::Yes);
         ScoreOf(m, shooter) += 1;
     }
-    if (m.ShotMissed != 0)
+    if (IsSet(m.ShotMissed))
         con.PrintText("Daneben !!!", LineEnd::Yes);
 }
 
@@ -168,9 +168,9 @@ void ClearAfterShot(Console& con, DuelState& m, Player shooter, const ShotRules&
 void DuelShot(Console& con, DuelState& m, Player shooter) {
     const ShotRules& rules = RulesOf(shooter);
     m.BallColumn = ColumnOf(m, shooter) + rules.ball_step;
-    m.ShotScored = 0;
-    m.ShotSaved = 0;
-    m.ShotMissed = 0;
+    ClearFlag(m.ShotScored);
+    ClearFlag(m.ShotSaved);
+    ClearFlag(m.ShotMissed);
     do {
         FlightStep(con, m, shooter, rules);
     } while (!ShotDecided(m));

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "console/key_queue.h"
+#include "shared/flag.h"
+#include "shared/print_at.h"
 
 class Console;
 
@@ -31,10 +33,10 @@ struct DuelState {
     float Player2Score = 0;
     float WinTarget = 0;
     float BallColumn = 0;
-    // Outcome flags of the running shot: 0 not set, -1 set.
-    float ShotSaved = 0;
-    float ShotScored = 0;
-    float ShotMissed = 0;
+    // The outcome flags of the running shot.
+    float ShotSaved = kFlagClear;
+    float ShotScored = kFlagClear;
+    float ShotMissed = kFlagClear;
     // A capture of the blank rectangle (0,0)-(350,201), taken before anything is drawn; putting
     // it back wipes the enlarged score.
     std::vector<std::uint8_t> BlankPatch;
@@ -62,9 +64,6 @@ void StepFigure(DuelState& m, Player player, const FigureStep& move);
 
 // Sets the figure's colour and prints its glyph in its cell, ending the line.
 void DrawFigure(Console& con, const DuelState& m, Player player);
-
-// Moves the cursor to the cell and prints the text there, ending the line.
-void PrintAt(Console& con, float row, float column, std::string_view text);
 
 float& RowOf(DuelState& m, Player player);
 float& ColumnOf(DuelState& m, Player player);

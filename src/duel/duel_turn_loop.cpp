@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/rounding.h"
 #include "duel/duel_state.h"
+#include "shared/drain_keys.h"
 #include "shared/shared_screens.h"
 
 namespace duel {
@@ -76,11 +77,6 @@ void ScoreLine(Console& con, const DuelState& m) {
     con.SetForeground(4);
     con.MoveCursor(3, CentreColumn(static_cast<int>(text.size())));
     con.PrintText(text, LineEnd::Yes);
-}
-
-void DrainKeys(Console& con) {
-    while (!con.PollKey().empty()) {
-    }
 }
 
 }  // namespace
