@@ -9,6 +9,7 @@
 #include "shared/shared_screens.h"
 #include "shared/wait_seconds.h"
 
+namespace classic {
 namespace {
 
 constexpr float kRestTicks = 0.25f;
@@ -18,7 +19,7 @@ bool OnNetRow(float row) {
 }
 
 // During the flight the keeper is only erased here; the step redraws him after its rest.
-void KeeperKeyInFlight(Console& con, ClassicState& state) {
+void KeeperKeyInFlight(Console& con, State& state) {
     const KeyValue key = con.PollKey();
     const FigureMove* move = nullptr;
     if (key == "+")
@@ -31,7 +32,7 @@ void KeeperKeyInFlight(Console& con, ClassicState& state) {
     state.KeeperRow = SteppedRow(state.KeeperRow, *move);
 }
 
-void FlightStep(Console& con, ClassicState& state) {
+void FlightStep(Console& con, State& state) {
     state.BallColumn += 1;
     con.SetForeground(kPitchColour);
     PrintAt(con, state.StrikerRow, state.BallColumn, kBallGlyph);
@@ -55,11 +56,11 @@ void FlightStep(Console& con, ClassicState& state) {
         SetFlag(state.ShotMissed);
 }
 
-bool Decided(const ClassicState& state) {
+bool ShotDecided(const State& state) {
     return IsSet(state.ShotSaved) || IsSet(state.ShotScored) || IsSet(state.ShotMissed);
 }
 
-void ShowOutcome(Console& con, ClassicState& state) {
+void ShowOutcome(Console& con, State& state) {
     con.MoveCursor(CellNumber(MessageRow), 1);
     con.SetForeground(kMessageColour);
     if (IsSet(state.ShotSaved))
@@ -74,7 +75,7 @@ void ShowOutcome(Console& con, ClassicState& state) {
     WaitSeconds(con, 1);
 }
 
-void CleanUp(Console& con, const ClassicState& state) {
+void CleanUp(Console& con, const State& state) {
     PrintAt(con, MessageRow, 1, std::string(80, ' '));
     PrintAt(con, state.StrikerRow, KeeperColumn + 1, " ");  // the ball of a score
     DrawFigure(con, state.KeeperRow, kKeeper);
@@ -82,12 +83,12 @@ void CleanUp(Console& con, const ClassicState& state) {
 
 }  // namespace
 
-void ClassicShot(Console& con, ClassicState& state) {
+void Shot(Console& con, State& state) {
     state.BallColumn = 1;
     ClearFlag(state.ShotSaved);
     ClearFlag(state.ShotScored);
     ClearFlag(state.ShotMissed);
-    while (!Decided(state))
+    while (!ShotDecided(state))
         FlightStep(con, state);
     ShowOutcome(con, state);
     CleanUp(con, state);
@@ -96,3 +97,5 @@ void ClassicShot(Console& con, ClassicState& state) {
     if (state.Score == state.WinTarget && IsSet(state.HasScored))
         VictoryEnd(con, Variant::Classic);
 }
+
+}  // namespace classic

@@ -1,7 +1,7 @@
-// What the two halves of the classic match share: the match state, the fixed places, glyphs and
-// colours of the pitch, the figure moves, and the shot.
+// What the parts of the classic match share: the match state, the fixed places, glyphs and
+// colours of the pitch, the figures and their moves, the turn loop and the shot.
 //
-// The state is owned by one ClassicMatch run; nothing of it outlives the match.
+// The state is owned by one Match run; nothing of it outlives the match.
 #pragma once
 
 #include <string_view>
@@ -11,8 +11,11 @@
 
 class Console;
 
+// The classic match's own pieces, kept apart from the duel's.
+namespace classic {
+
 // The match state. All of it is zero until the set-up gives it its start values.
-struct ClassicState {
+struct State {
     float WinTarget = 0;
     float Score = 0;
     float HasScored = kFlagClear;
@@ -46,6 +49,7 @@ inline constexpr int kStrikerColour = 1;               // blue
 inline constexpr int kKeeperColour = 6;                // brown
 inline constexpr int kPitchColour = 7;    // light grey: ball, net, border, ordinary text
 inline constexpr int kMessageColour = 4;  // red: the shot messages and the score line
+inline constexpr int kTitleColour = 30;   // blinking yellow
 
 // A figure is one glyph in one text cell of its column.
 struct Figure {
@@ -74,16 +78,16 @@ inline constexpr FigureMove kKeeperUp   {kKeeper,  -1,   4,  5};
 // clang-format on
 
 // The row after one step of the move, clamped.
-inline float SteppedRow(float row, const FigureMove& move) {
-    row += move.step;
-    if (row == move.clamp_from)
-        row = move.clamp_to;
-    return row;
-}
+float SteppedRow(float row, const FigureMove& move);
 
 // Draws the figure on the row in its colour.
 void DrawFigure(Console& con, float row, const Figure& figure);
 
+// The play phase: one key per pass, until the program ends.
+[[noreturn]] void TurnLoop(Console& con, State& state);
+
 // One shot along the striker's row: the flight, the outcome message for a second, the clean-up
 // and the win test. Ends the program when the shot wins the match.
-void ClassicShot(Console& con, ClassicState& state);
+void Shot(Console& con, State& state);
+
+}  // namespace classic

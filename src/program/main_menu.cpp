@@ -20,9 +20,9 @@ void MainMenu(Console& con) {
     for (;;) {
         const KeyValue menu_key = con.PollKey();
         if (menu_key == "1")
-            ClassicMatch(con);
+            classic::Match(con);
         if (menu_key == "2")
-            DuelMatch(con);
+            duel::Match(con);
         if (menu_key == "\x1b") {
             con.MoveCursor(7);
             con.EndProgram();
