@@ -7,6 +7,7 @@
 
 #include "classic/classic_state.h"
 #include "console/console.h"
+#include "console/number_text.h"
 #include "console/rounding.h"
 #include "shared/drain_keys.h"
 #include "shared/shared_screens.h"

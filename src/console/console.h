@@ -94,12 +94,3 @@ class Console {
     Instant clock_origin_{};
     double clock_origin_time_of_day_s_ = 0;
 };
-
-// The text form of a number: a blank or a minus sign, then the digits (no trailing blank).
-std::string NumberText(float value);
-
-// Letters a-z become A-Z; every other byte stays.
-std::string UpperCase(std::string_view text);
-
-// The one-byte text of a code page 437 code 0-255.
-std::string Chr(int code);

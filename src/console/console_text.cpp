@@ -10,6 +10,7 @@
 #include <chrono>
 
 #include "console/console.h"
+#include "console/number_text.h"
 
 namespace {
 

@@ -3,13 +3,9 @@
 // real terminal, an SDL2 window, and a scripted platform in virtual time for tests.
 #pragma once
 
-#include <chrono>
-
+#include "console/instant.h"
 #include "console/key_queue.h"
 #include "console/screen.h"
-
-// A moment on the platform's steady clock, counted from an arbitrary origin.
-using Instant = std::chrono::nanoseconds;
 
 class Platform {
   public:

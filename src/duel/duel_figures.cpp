@@ -2,6 +2,7 @@
 // and how a figure is drawn.
 #include <string>
 
+#include "console/byte_text.h"
 #include "console/console.h"
 #include "duel/duel_state.h"
 

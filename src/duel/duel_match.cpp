@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "console/byte_text.h"
 #include "console/console.h"
 #include "duel/duel_state.h"
 #include "shared/shared_screens.h"

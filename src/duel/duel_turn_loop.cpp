@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/number_text.h"
 #include "console/rounding.h"
 #include "duel/duel_state.h"
 #include "shared/drain_keys.h"

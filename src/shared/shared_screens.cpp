@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "console/byte_text.h"
 #include "console/console.h"
 #include "console/rounding.h"
 #include "shared/drain_keys.h"
