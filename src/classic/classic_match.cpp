@@ -17,7 +17,7 @@ namespace {
 constexpr std::string_view kWinTargetPrompt =
     "Wieviel Tore bis zum Sieg (Keine Eingabe f\x81r Unendlich):";
 
-void ControlHelp(Console& con, State& state) {
+void ControlHelp(Console& con) {
     TitleLine(con, kTitleColour);
     con.SetForeground(kPitchColour);
     con.PrintText("", LineEnd::Yes);
@@ -27,10 +27,15 @@ void ControlHelp(Console& con, State& state) {
         "en",
         LineEnd::Yes);
     con.PrintText("Torwart: - : hoch  + : runter", LineEnd::Yes);
-    state.WinTarget = con.InputNumber(kWinTargetPrompt);
 }
 
-void DrawPitch(Console& con, State& state) {
+// Any number is taken. The empty entry gives 0, which no score meets: the match then runs on
+// without end.
+float EnterWinTarget(Console& con) {
+    return con.InputNumber(kWinTargetPrompt);
+}
+
+void DrawPitch(Console& con) {
     con.ClearScreen();
     TitleLine(con, kTitleColour);
     con.SetForeground(kPitchColour);
@@ -38,6 +43,9 @@ void DrawPitch(Console& con, State& state) {
         PrintAt(con, row, NetColumn, kNetGlyph);
     con.MoveCursor(CellNumber(BorderRow));
     con.PrintText(std::string(80, kBorderGlyph), LineEnd::Yes);
+}
+
+void PlaceFigures(Console& con, State& state) {
     state.StrikerRow = StartRow;
     state.KeeperRow = StartRow;
     DrawFigure(con, state.StrikerRow, kStriker);
@@ -49,8 +57,10 @@ void DrawPitch(Console& con, State& state) {
 void Match(Console& con) {
     State state;
     LogoIntro(con, Variant::Classic);
-    ControlHelp(con, state);
-    DrawPitch(con, state);
+    ControlHelp(con);
+    state.WinTarget = EnterWinTarget(con);
+    DrawPitch(con);
+    PlaceFigures(con, state);
     TurnLoop(con, state);
 }
 

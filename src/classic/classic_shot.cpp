@@ -75,7 +75,7 @@ void ShowOutcome(Console& con, State& state) {
     WaitSeconds(con, 1);
 }
 
-void CleanUp(Console& con, const State& state) {
+void ClearAfterShot(Console& con, const State& state) {
     PrintAt(con, MessageRow, 1, std::string(80, ' '));
     PrintAt(con, state.StrikerRow, KeeperColumn + 1, " ");  // the ball of a score
     DrawFigure(con, state.KeeperRow, kKeeper);
@@ -91,7 +91,7 @@ void Shot(Console& con, State& state) {
     while (!ShotDecided(state))
         FlightStep(con, state);
     ShowOutcome(con, state);
-    CleanUp(con, state);
+    ClearAfterShot(con, state);
     // Only a score can meet the target: a target of 0 equals the count only before the first
     // score, and a fractional or negative one is never met.
     if (state.Score == state.WinTarget && IsSet(state.HasScored))

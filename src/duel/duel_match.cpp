@@ -58,7 +58,7 @@ float EnterWinTarget(Console& con) {
 
 // One clump of eight blades rooted at pixel column x. Blade 2 has no start of its own: it goes on
 // from where blade 1 ended, so the two make one bent stroke.
-void GrassClump(Console& con, float x) {
+void DrawGrassClump(Console& con, float x) {
     con.DrawLine({x, 479}, {x + 2, 435});
     con.DrawLine({x + 5, 445});
     con.DrawLine({x + 2, 479}, {x, 430});
@@ -71,14 +71,14 @@ void GrassClump(Console& con, float x) {
 
 // The ground strip first, so that the blades rooted on its bottom row cross it. The last clump,
 // at 640, lies wholly off the screen and is clipped away.
-void Grass(Console& con) {
+void DrawGrass(Console& con) {
     con.FillBox({0, 477}, {639, 479}, kGroundColour);
     con.SetForeground(kGrassColour);
     for (float x = 0; x <= 640; x += 10)
-        GrassClump(con, x);
+        DrawGrassClump(con, x);
 }
 
-void NetsAndBorders(Console& con) {
+void DrawNetsAndBorders(Console& con) {
     con.SetForeground(kFieldColour);
     for (int row = 9; row <= 20; ++row) {
         con.MoveCursor(row);
@@ -119,8 +119,8 @@ void Match(Console& con) {
 
     con.ClearScreen();
     TitleLine(con, kTitleColour);
-    Grass(con);
-    NetsAndBorders(con);
+    DrawGrass(con);
+    DrawNetsAndBorders(con);
     PlaceFigures(con, state);
     TurnLoop(con, state);
 }

@@ -72,7 +72,7 @@ void MoveFigure(Console& con, State& state, Player player, const FigureStep& mov
 
 // "Tore: a - b", centred on row 3. Row 3 is never cleared: the scores only grow, so each new
 // text covers the old one.
-void ScoreLine(Console& con, const State& state) {
+void DrawScoreLine(Console& con, const State& state) {
     const std::string text =
         "Tore:" + NumberText(state.Player1Score) + " -" + NumberText(state.Player2Score);
     con.SetForeground(kMessageColour);
@@ -87,7 +87,7 @@ void TurnLoop(Console& con, State& state) {
         const KeyValue key = con.PollKey();
         const TurnKey* entry = FindTurnKey(key);
         if (entry == nullptr) {
-            ScoreLine(con, state);
+            DrawScoreLine(con, state);
             continue;
         }
         switch (entry->action) {
