@@ -14,6 +14,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/number_text.h"
 #include "grid_model.h"
 #include "platform/scripted/scripted_platform.h"
 

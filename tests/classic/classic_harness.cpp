@@ -125,7 +125,7 @@ RunEnd ClassicRun::Run() {
 
 RunEnd ClassicRun::RunMatch() {
     try {
-        ClassicMatch(console_);
+        classic::Match(console_);
     } catch (const ProgramEnd&) {
         console_.Show();
         return RunEnd::ProgramEnded;

@@ -99,7 +99,7 @@ DuelRun RunDuel(DuelScript& script) {
     Console con(script);
     script.Attach(con.screen());
     try {
-        DuelMatch(con);
+        duel::Match(con);
     } catch (const ScriptedPlatform::ScriptUsedUp&) {
         run.end = RunEnd::ScriptUsedUp;
     } catch (const ProgramEnd&) {

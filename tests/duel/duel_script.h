@@ -92,7 +92,7 @@ struct DuelRun {
     Instant time{0};
 };
 
-// Runs DuelMatch on a fresh console until the script is used up or the program ends.
+// Runs the duel on a fresh console until the script is used up or the program ends.
 DuelRun RunDuel(DuelScript& script);
 
 // Reading the graphics screen back as text.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console/number_text.h"
 #include "console/rounding.h"
 #include "program/main_menu.h"
 #include "soak/soak_platform.h"
