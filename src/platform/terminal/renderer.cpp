@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/utf8.h"
 #include "platform/terminal/too_small_message.h"
 
 namespace {
@@ -23,10 +24,6 @@ constexpr std::string_view kCancelSequence = "\x18";
 // red, green, blue. The bright half of each (PC 8-15) is written with the bright codes 90-97
 // and 100-107, not with bold.
 constexpr std::array<int, 8> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
-
-int To8Bit(int six_bit) {
-    return (six_bit * 255 + 31) / 63;
-}
 
 void AppendNumber(std::string& out, int n) {
     out += std::to_string(n);
@@ -52,33 +49,13 @@ void AppendWindowSize(std::string& out, TerminalSize size) {
 std::string ColourParameters(Rgb6 colour, ColourDepth depth, int truecolour_code, int base,
                              int bright_base) {
     if (depth == ColourDepth::TrueColour) {
-        return std::to_string(truecolour_code) + ";2;" + std::to_string(To8Bit(colour.red)) + ";" +
-               std::to_string(To8Bit(colour.green)) + ";" + std::to_string(To8Bit(colour.blue));
+        return std::to_string(truecolour_code) + ";2;" +
+               std::to_string(Part8FromPart6(colour.red)) + ";" +
+               std::to_string(Part8FromPart6(colour.green)) + ";" +
+               std::to_string(Part8FromPart6(colour.blue));
     }
     const int pc = NearestStandardColour(colour);
     return std::to_string((pc >= 8 ? bright_base : base) + kAnsiOfPc[pc & 7]);
-}
-
-char32_t FirstCodePoint(std::string_view utf8) {
-    if (utf8.empty())
-        return 0;
-    const auto lead = static_cast<unsigned char>(utf8[0]);
-    int length = 1;
-    char32_t code_point = lead;
-    if (lead >= 0xF0) {
-        length = 4;
-        code_point = lead & 0x07;
-    } else if (lead >= 0xE0) {
-        length = 3;
-        code_point = lead & 0x0F;
-    } else if (lead >= 0xC0) {
-        length = 2;
-        code_point = lead & 0x1F;
-    }
-    for (int i = 1; i < length && i < static_cast<int>(utf8.size()); ++i) {
-        code_point = (code_point << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
-    }
-    return code_point;
 }
 
 // A glyph as a terminal cell holds it. Anything that is not one printable character becomes a
@@ -155,7 +132,9 @@ bool WidthIsUncertain(std::string_view glyph_utf8) {
     // Letters, Latin-1 signs, box drawing and blocks are one cell everywhere; the symbols of
     // the control codes (smileys, card suits, notes, arrows) and the mathematical signs are
     // drawn wide by some terminals and fonts.
-    const char32_t code_point = FirstCodePoint(glyph_utf8);
+    if (glyph_utf8.empty())
+        return false;
+    const char32_t code_point = TakeUtf8Character(glyph_utf8).value_or(0);
     return code_point >= 0x2000 && !(code_point >= 0x2500 && code_point <= 0x259F);
 }
 
