@@ -15,6 +15,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/number_text.h"
 #include "platform/scripted/scripted_platform.h"
 #include "printing_model.h"
 

@@ -9,20 +9,17 @@
 #include "shared/shared_screens.h"
 #include "shared/wait_seconds.h"
 
+namespace classic {
 namespace {
 
 constexpr float kRestTicks = 0.25f;
-
-bool Set(float flag) {
-    return flag != kFalse;
-}
 
 bool OnNetRow(float row) {
     return row >= NetTopRow && row <= NetBottomRow;
 }
 
 // During the flight the keeper is only erased here; the step redraws him after its rest.
-void KeeperKeyInFlight(Console& con, ClassicState& state) {
+void KeeperKeyInFlight(Console& con, State& state) {
     const KeyValue key = con.PollKey();
     const FigureMove* move = nullptr;
     if (key == "+")
@@ -35,7 +32,7 @@ void KeeperKeyInFlight(Console& con, ClassicState& state) {
     state.KeeperRow = SteppedRow(state.KeeperRow, *move);
 }
 
-void FlightStep(Console& con, ClassicState& state) {
+void FlightStep(Console& con, State& state) {
     state.BallColumn += 1;
     con.SetForeground(kPitchColour);
     PrintAt(con, state.StrikerRow, state.BallColumn, kBallGlyph);
@@ -49,36 +46,36 @@ void FlightStep(Console& con, ClassicState& state) {
 
     const bool at_keeper = state.BallColumn == KeeperColumn;
     if (at_keeper && state.KeeperRow == state.StrikerRow)
-        state.ShotSaved = kTrue;
+        SetFlag(state.ShotSaved);
     if (at_keeper && state.KeeperRow != state.StrikerRow && OnNetRow(state.StrikerRow)) {
-        state.ShotScored = kTrue;
+        SetFlag(state.ShotScored);
         // The ball stays in the net's mouth while the message shows; colour 7 is still in force.
         PrintAt(con, state.StrikerRow, state.BallColumn + 1, kBallGlyph);
     }
     if (state.BallColumn == KeeperColumn + 1)
-        state.ShotMissed = kTrue;
+        SetFlag(state.ShotMissed);
 }
 
-bool Decided(const ClassicState& state) {
-    return Set(state.ShotSaved) || Set(state.ShotScored) || Set(state.ShotMissed);
+bool ShotDecided(const State& state) {
+    return IsSet(state.ShotSaved) || IsSet(state.ShotScored) || IsSet(state.ShotMissed);
 }
 
-void ShowOutcome(Console& con, ClassicState& state) {
-    con.MoveCursor(Whole(MessageRow), 1);
+void ShowOutcome(Console& con, State& state) {
+    con.MoveCursor(CellNumber(MessageRow), 1);
     con.SetForeground(kMessageColour);
-    if (Set(state.ShotSaved))
+    if (IsSet(state.ShotSaved))
         con.PrintText("Gehalten !!!", LineEnd::Yes);
-    if (Set(state.ShotScored)) {
+    if (IsSet(state.ShotScored)) {
         con.PrintText("TOOOOOOR !!!", LineEnd::Yes);
         state.Score += 1;
-        state.HasScored = kTrue;
+        SetFlag(state.HasScored);
     }
-    if (Set(state.ShotMissed))
+    if (IsSet(state.ShotMissed))
         con.PrintText("Daneben !!!", LineEnd::Yes);
     WaitSeconds(con, 1);
 }
 
-void CleanUp(Console& con, const ClassicState& state) {
+void ClearAfterShot(Console& con, const State& state) {
     PrintAt(con, MessageRow, 1, std::string(80, ' '));
     PrintAt(con, state.StrikerRow, KeeperColumn + 1, " ");  // the ball of a score
     DrawFigure(con, state.KeeperRow, kKeeper);
@@ -86,17 +83,19 @@ void CleanUp(Console& con, const ClassicState& state) {
 
 }  // namespace
 
-void ClassicShot(Console& con, ClassicState& state) {
+void Shot(Console& con, State& state) {
     state.BallColumn = 1;
-    state.ShotSaved = kFalse;
-    state.ShotScored = kFalse;
-    state.ShotMissed = kFalse;
-    while (!Decided(state))
+    ClearFlag(state.ShotSaved);
+    ClearFlag(state.ShotScored);
+    ClearFlag(state.ShotMissed);
+    while (!ShotDecided(state))
         FlightStep(con, state);
     ShowOutcome(con, state);
-    CleanUp(con, state);
+    ClearAfterShot(con, state);
     // Only a score can meet the target: a target of 0 equals the count only before the first
     // score, and a fractional or negative one is never met.
-    if (state.Score == state.WinTarget && Set(state.HasScored))
+    if (state.Score == state.WinTarget && IsSet(state.HasScored))
         VictoryEnd(con, Variant::Classic);
 }
+
+}  // namespace classic

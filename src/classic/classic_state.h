@@ -1,30 +1,30 @@
-// What the two halves of the classic match share: the match state, the fixed places, glyphs and
-// colours of the pitch, the figure moves, and the shot.
+// What the parts of the classic match share: the match state, the fixed places, glyphs and
+// colours of the pitch, the figures and their moves, the turn loop and the shot.
 //
-// The state is owned by one ClassicMatch run; nothing of it outlives the match.
+// The state is owned by one Match run; nothing of it outlives the match.
 #pragma once
 
 #include <string_view>
 
-#include "console/rounding.h"
+#include "shared/flag.h"
+#include "shared/print_at.h"
 
 class Console;
 
-// Flags are reals, as every number of the match: 0 is false, -1 is true.
-inline constexpr float kFalse = 0;
-inline constexpr float kTrue = -1;
+// The classic match's own pieces, kept apart from the duel's.
+namespace classic {
 
 // The match state. All of it is zero until the set-up gives it its start values.
-struct ClassicState {
+struct State {
     float WinTarget = 0;
     float Score = 0;
-    float HasScored = kFalse;
+    float HasScored = kFlagClear;
     float StrikerRow = 0;
     float KeeperRow = 0;
     float BallColumn = 0;
-    float ShotSaved = kFalse;
-    float ShotScored = kFalse;
-    float ShotMissed = kFalse;
+    float ShotSaved = kFlagClear;
+    float ShotScored = kFlagClear;
+    float ShotMissed = kFlagClear;
 };
 
 // Fixed places of the pitch, as text rows and columns from 1.
@@ -49,11 +49,7 @@ inline constexpr int kStrikerColour = 1;               // blue
 inline constexpr int kKeeperColour = 6;                // brown
 inline constexpr int kPitchColour = 7;    // light grey: ball, net, border, ordinary text
 inline constexpr int kMessageColour = 4;  // red: the shot messages and the score line
-
-// Positions are held as reals and become whole rows and columns only when they are drawn.
-inline int Whole(float position) {
-    return RoundHalfEven(position);
-}
+inline constexpr int kTitleColour = 30;   // blinking yellow
 
 // A figure is one glyph in one text cell of its column.
 struct Figure {
@@ -82,19 +78,16 @@ inline constexpr FigureMove kKeeperUp   {kKeeper,  -1,   4,  5};
 // clang-format on
 
 // The row after one step of the move, clamped.
-inline float SteppedRow(float row, const FigureMove& move) {
-    row += move.step;
-    if (row == move.clamp_from)
-        row = move.clamp_to;
-    return row;
-}
-
-// Moves the cursor to the cell and prints the text there with a line end, in the colour in force.
-void PrintAt(Console& con, float row, float column, std::string_view text);
+float SteppedRow(float row, const FigureMove& move);
 
 // Draws the figure on the row in its colour.
 void DrawFigure(Console& con, float row, const Figure& figure);
 
+// The play phase: one key per pass, until the program ends.
+[[noreturn]] void TurnLoop(Console& con, State& state);
+
 // One shot along the striker's row: the flight, the outcome message for a second, the clean-up
 // and the win test. Ends the program when the shot wins the match.
-void ClassicShot(Console& con, ClassicState& state);
+void Shot(Console& con, State& state);
+
+}  // namespace classic

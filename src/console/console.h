@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/entry_console.h"
 #include "console/errors.h"
 #include "console/key_queue.h"
 #include "console/platform.h"
@@ -27,7 +28,7 @@ struct Point {
 // How PutImage combines a stored attribute i with the screen's attribute s.
 enum class PutMode { Or = 0, And = 1, InvertedCopy = 2, Copy = 3, Xor = 4 };
 
-class Console {
+class Console final : private EntryConsole {
   public:
     explicit Console(Platform& platform);
 
@@ -41,7 +42,7 @@ class Console {
     void TabTo(int column);
     KeyValue PollKey();
     float InputNumber(std::string_view prompt);
-    [[noreturn]] void EndProgram();
+    [[noreturn]] void EndProgram() override;
 
     // Graphics screen.
     void SwitchToGraphics();
@@ -70,15 +71,22 @@ class Console {
     void Show() { platform_.Show(screen_); }
 
   private:
-    friend class NumberEntry;  // the number entry's session, in number_entry.cpp
-
     // The printing rules, shared by both screens.
     void PutByte(std::uint8_t byte);
-    void PrintBytes(std::string_view bytes);  // byte by byte, without the fit rule
-    void DoLineEnd();
-    int LastRow() const { return screen_.rows(); }
-    int ScrollBottomRow() const { return screen_.rows() - 1; }
     void SetCursorPosition(int row, int column);
+
+    // What the number entry works through (console/entry_console.h); the printing rules among it.
+    void PrintBytes(std::string_view bytes) override;
+    void DoLineEnd() override;
+    int LastRow() const override { return screen_.rows(); }
+    int ScrollBottomRow() const override { return screen_.rows() - 1; }
+    const CursorState& Cursor() const override { return screen_.cursor(); }
+    void SetCursor(const CursorState& cursor) override { screen_.SetCursor(cursor); }
+    void PutCharacter(int row, int column, std::uint8_t character) override;
+    KeyValue WaitForKey() override;
+    void DropWaitingKeys() override;
+    void Bell() override { platform_.Bell(); }
+
     // A call that waits or reads the clock; the next empty poll is not an idle one.
     void NoteTimedCall() { empty_polls_ = 0; }
     void RequireGraphics() const { Require(screen_.mode() == ScreenMode::Graphics); }
@@ -94,12 +102,3 @@ class Console {
     Instant clock_origin_{};
     double clock_origin_time_of_day_s_ = 0;
 };
-
-// The text form of a number: a blank or a minus sign, then the digits (no trailing blank).
-std::string NumberText(float value);
-
-// Letters a-z become A-Z; every other byte stays.
-std::string UpperCase(std::string_view text);
-
-// The one-byte text of a code page 437 code 0-255.
-std::string Chr(int code);

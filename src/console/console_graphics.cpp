@@ -16,7 +16,7 @@ constexpr Point kScreenMiddle{kWidthPx / 2, kHeightPx / 2};
 constexpr int kCaptureHeaderBytes = 4;
 constexpr int kBitPlanes = 4;
 
-WholePoint Whole(Point point) {
+WholePoint RoundedPoint(Point point) {
     Require(std::isfinite(point.x) && std::isfinite(point.y));
     return WholePoint{std::nearbyint(double{point.x}), std::nearbyint(double{point.y})};
 }
@@ -113,8 +113,8 @@ void Console::DrawLine(Point from, Point to) {
 void Console::DrawLine(Point from, Point to, int colour) {
     RequireGraphics();
     RequireColour(colour);
-    const WholePoint start = Whole(from);
-    const WholePoint end = Whole(to);
+    const WholePoint start = RoundedPoint(from);
+    const WholePoint end = RoundedPoint(to);
     if (const auto piece = ClipLine(start, end, kWidthPx, kHeightPx)) {
         const auto attribute = static_cast<std::uint8_t>(colour);
         for (const PixelPoint& p : LinePixels(piece->from, piece->to)) {
@@ -127,8 +127,8 @@ void Console::DrawLine(Point from, Point to, int colour) {
 void Console::FillBox(Point corner1, Point corner2, int colour) {
     RequireGraphics();
     RequireColour(colour);
-    const WholePoint a = Whole(corner1);
-    const WholePoint b = Whole(corner2);
+    const WholePoint a = RoundedPoint(corner1);
+    const WholePoint b = RoundedPoint(corner2);
     const double left = std::max(std::min(a.x, b.x), 0.0);
     const double right = std::min(std::max(a.x, b.x), double{kWidthPx - 1});
     const double top = std::max(std::min(a.y, b.y), 0.0);
@@ -144,7 +144,7 @@ void Console::FillBox(Point corner1, Point corner2, int colour) {
 
 int Console::ReadPixel(float x, float y) const {
     RequireGraphics();
-    const WholePoint point = Whole(Point{x, y});
+    const WholePoint point = RoundedPoint(Point{x, y});
     if (!OnScreen(point))
         return -1;
     const PixelPoint pixel = ToPixel(point);
@@ -153,8 +153,8 @@ int Console::ReadPixel(float x, float y) const {
 
 void Console::CaptureImage(Point corner1, Point corner2, std::span<std::uint8_t> buffer) {
     RequireGraphics();
-    const WholePoint a = Whole(corner1);
-    const WholePoint b = Whole(corner2);
+    const WholePoint a = RoundedPoint(corner1);
+    const WholePoint b = RoundedPoint(corner2);
     Require(OnScreen(a) && OnScreen(b));  // there are no pixels to capture off the screen
     const PixelPoint p = ToPixel(a);
     const PixelPoint q = ToPixel(b);
@@ -190,7 +190,7 @@ void Console::PutImage(Point top_left, std::span<const std::uint8_t> buffer, Put
     const int height_px = ReadLittleEndian16(buffer, 2);
     Require(width_px >= 1 && height_px >= 1);
     Require(buffer.size() >= CaptureBytes(width_px, height_px));
-    const WholePoint corner = Whole(top_left);
+    const WholePoint corner = RoundedPoint(top_left);
     Require(OnScreen(corner));
     const PixelPoint origin = ToPixel(corner);
     Require(origin.x + width_px - 1 < kWidthPx && origin.y + height_px - 1 < kHeightPx);

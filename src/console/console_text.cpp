@@ -10,6 +10,8 @@
 #include <chrono>
 
 #include "console/console.h"
+#include "console/number_entry.h"
+#include "console/number_text.h"
 
 namespace {
 
@@ -29,8 +31,10 @@ constexpr std::uint8_t kDown = 31;
 
 constexpr int kTabWidth = 8;
 
-// How long an idle poll lets the platform wait for a key before the game polls again.
-constexpr auto kIdleWait = std::chrono::milliseconds(100);
+// The longest the console lets the platform wait for a key while there is nothing else to do (an
+// idle poll, the number entry) before it looks at the keyboard again. A key ends the wait at once,
+// so the length only bounds how often an idle game wakes.
+constexpr Instant kIdleWait = std::chrono::milliseconds(100);
 
 }  // namespace
 
@@ -102,6 +106,28 @@ KeyValue Console::PollKey() {
     return {};
 }
 
+// The entry is a wait of its own, so the game's next empty poll after it does not count as an
+// idle one.
+KeyValue Console::WaitForKey() {
+    NoteTimedCall();
+    for (;;) {
+        platform_.CollectKeys(keys_);
+        if (!keys_.Empty())
+            return keys_.Pop();
+        platform_.Show(screen_);
+        platform_.WaitForInput(platform_.Now() + kIdleWait);
+    }
+}
+
+void Console::DropWaitingKeys() {
+    platform_.CollectKeys(keys_);
+    keys_.Clear();
+}
+
+float Console::InputNumber(std::string_view prompt) {
+    return RunNumberEntry(*this, prompt);
+}
+
 void Console::EndProgram() {
     tones_.Clear();
     if (screen_.mode() == ScreenMode::Graphics)
@@ -156,6 +182,10 @@ void Console::PutByte(std::uint8_t byte) {
         DoLineEnd();
     screen_.PutGlyph(cursor.row, cursor.column, byte, TextAttribute(foreground_, background_));
     SetCursorPosition(cursor.row, cursor.column + 1);
+}
+
+void Console::PutCharacter(int row, int column, std::uint8_t character) {
+    screen_.PutGlyph(row, column, character, TextAttribute(foreground_, background_));
 }
 
 void Console::PrintBytes(std::string_view bytes) {

@@ -3,6 +3,8 @@
 #include <array>
 #include <unordered_map>
 
+#include "console/utf8.h"
+
 namespace {
 
 // clang-format off
@@ -37,37 +39,13 @@ constexpr std::array<char32_t, 256> kUnicodeOf = {
 };
 // clang-format on
 
-std::string EncodeUtf8(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
-
 }  // namespace
-
-char32_t Cp437ToUnicode(std::uint8_t byte) {
-    return kUnicodeOf[byte];
-}
 
 const std::string& Cp437ToUtf8(std::uint8_t byte) {
     static const std::array<std::string, 256> utf8 = [] {
         std::array<std::string, 256> table;
         for (int b = 0; b < 256; ++b)
-            table[b] = EncodeUtf8(kUnicodeOf[b]);
+            table[b] = Utf8Of(kUnicodeOf[b]);
         return table;
     }();
     return utf8[byte];

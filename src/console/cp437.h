@@ -5,11 +5,8 @@
 #include <optional>
 #include <string>
 
-// The Unicode character that shows the glyph of a code page 437 byte. Byte 0 shows as a blank
-// and byte 255 as a no-break space, as they look on the PC.
-char32_t Cp437ToUnicode(std::uint8_t byte);
-
-// The glyph of a code page 437 byte in UTF-8.
+// The glyph of a code page 437 byte in UTF-8: the Unicode character that shows it. Byte 0 shows
+// as a blank and byte 255 as a no-break space, as they look on the PC.
 const std::string& Cp437ToUtf8(std::uint8_t byte);
 
 // The code page 437 byte of a typed Unicode character, if the code page has one. Control

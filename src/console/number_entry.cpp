@@ -6,11 +6,12 @@
 // shorter, blanks cover what it showed before, and whatever the row held beyond the longest the
 // line has been stays untouched. Keys already waiting when the entry starts are typed into it,
 // as a keyboard buffer hands type-ahead to any line entry.
+#include "console/number_entry.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "console/console.h"
 #include "console/line_editor.h"
 #include "console/number_parse.h"
 
@@ -18,8 +19,6 @@ namespace {
 
 constexpr char kEnter = 13;
 constexpr char kCtrlC = 3;
-// How long one wait for a key lasts at most before the key queue is looked at again.
-constexpr Instant kKeyWait = std::chrono::milliseconds(250);
 
 const std::string kCorrectMessage = "Korrigieren Sie die Eingabe";
 const std::string kOverflowMessage =
@@ -30,12 +29,10 @@ const std::string kPressAnyKeyMessage =
     "Beliebige Taste zum Fortsetzen dr\x81"
     "cken";
 
-}  // namespace
-
 // One entry's session with the console: the line being edited and where it stands on screen.
 class NumberEntry {
   public:
-    explicit NumberEntry(Console& con) : con_(con) {}
+    explicit NumberEntry(EntryConsole& con) : con_(con) {}
 
     float Run(std::string_view prompt);
 
@@ -46,8 +43,8 @@ class NumberEntry {
     };
 
     std::string EditLine();
-    [[noreturn]] void Interrupt(const std::string& text);
-    KeyValue WaitForKey();
+    // Ends the program, after the message and a key (EndProgram does not return).
+    void Interrupt(const std::string& text);
 
     void Redraw(const std::string& old_text, const std::string& new_text);
     int RowOf(std::size_t index);
@@ -66,15 +63,11 @@ class NumberEntry {
                1;
     }
 
-    Console& con_;
+    EntryConsole& con_;
     int start_column_ = 1;
     // The screen row of each line row so far; scrolling moves them up, to 0 and less when off.
     std::vector<int> rows_;
 };
-
-float Console::InputNumber(std::string_view prompt) {
-    return NumberEntry(*this).Run(prompt);
-}
 
 float NumberEntry::Run(std::string_view prompt) {
     for (;;) {
@@ -96,20 +89,20 @@ float NumberEntry::Run(std::string_view prompt) {
 
 // Edits until Enter; leaves the cursor hidden, right after the line as printing would leave it.
 std::string NumberEntry::EditLine() {
-    const CursorState start = con_.screen_.cursor();
+    const CursorState start = con_.Cursor();
     start_column_ = start.column;
     rows_.assign(1, start.row);
     LineEditor editor;
     ShowEditCursor(editor);
     for (;;) {
-        const KeyValue key = WaitForKey();
+        const KeyValue key = con_.WaitForKey();
         if (key.size() == 1 && key[0] == kEnter)
             break;
         if (key.size() == 1 && key[0] == kCtrlC)
             Interrupt(editor.text());
         const std::string old_text = editor.text();
         if (editor.Apply(key) == EditOutcome::Refused)
-            con_.platform_.Bell();
+            con_.Bell();
         Redraw(old_text, editor.text());
         ShowEditCursor(editor);
     }
@@ -123,25 +116,10 @@ void NumberEntry::Interrupt(const std::string& text) {
     con_.DoLineEnd();
     con_.PrintBytes(kPressAnyKeyMessage);
     // Only a key pressed after the message counts.
-    con_.platform_.CollectKeys(con_.keys_);
-    con_.keys_.Clear();
-    WaitForKey();
+    con_.DropWaitingKeys();
+    con_.WaitForKey();
     con_.DoLineEnd();
     con_.EndProgram();
-}
-
-// The oldest waiting key, waiting without spinning until one arrives. The entry is a wait of
-// its own, so the game's next empty poll after it does not count as an idle one.
-KeyValue NumberEntry::WaitForKey() {
-    Platform& platform = con_.platform_;
-    con_.NoteTimedCall();
-    for (;;) {
-        platform.CollectKeys(con_.keys_);
-        if (!con_.keys_.Empty())
-            return con_.keys_.Pop();
-        platform.Show(con_.screen_);
-        platform.WaitForInput(platform.Now() + kKeyWait);
-    }
 }
 
 void NumberEntry::Redraw(const std::string& old_text, const std::string& new_text) {
@@ -150,15 +128,13 @@ void NumberEntry::Redraw(const std::string& old_text, const std::string& new_tex
            old_text[first] == new_text[first]) {
         ++first;
     }
-    const std::uint8_t attribute = TextAttribute(con_.foreground_, con_.background_);
     const std::size_t end = std::max(old_text.size(), new_text.size());
     for (std::size_t i = first; i < end; ++i) {
         const char character = i < new_text.size() ? new_text[i] : ' ';
         const int row = RowOf(i);
         if (row < 1)
             continue;  // scrolled off the top
-        con_.screen_.PutGlyph(row, ColumnOf(start_column_, i), static_cast<std::uint8_t>(character),
-                              attribute);
+        con_.PutCharacter(row, ColumnOf(start_column_, i), static_cast<std::uint8_t>(character));
     }
 }
 
@@ -184,7 +160,7 @@ void NumberEntry::AddRow() {
                 --row;
         }
     }
-    rows_.push_back(con_.screen_.cursor().row);
+    rows_.push_back(con_.Cursor().row);
 }
 
 // The cursor at the edit position; at a position whose row is not there yet (the line has just
@@ -207,5 +183,11 @@ NumberEntry::Place NumberEntry::EndOf(const std::string& text) const {
 }
 
 void NumberEntry::PlaceCursor(Place place, bool visible, CursorShape shape) {
-    con_.screen_.SetCursor(CursorState{place.row, place.column, visible, shape});
+    con_.SetCursor(CursorState{place.row, place.column, visible, shape});
+}
+
+}  // namespace
+
+float RunNumberEntry(EntryConsole& con, std::string_view prompt) {
+    return NumberEntry(con).Run(prompt);
 }

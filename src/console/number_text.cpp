@@ -1,17 +1,17 @@
-// The text form of numbers, and the small byte-string helpers of the console.
-//
 // A number is shown with at most 7 significant digits. The digits come from the exact decimal
 // value of the single-precision number, cut after the eighth significant digit, which then
 // rounds the seventh (5 and more up). Values that need no more than 7 places before and after
 // the point are written out plainly (".5", "1234567", ".0000001"); the others in the exponent
 // form ("1E+07", "1.234568E+07").
+#include "console/number_text.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "console/console.h"
+#include "console/errors.h"
 
 namespace {
 
@@ -91,18 +91,4 @@ std::string NumberText(float value) {
     const int places_after = std::max(0, count - 1 - d.exponent);
     const bool plain = places_before <= kPlainPlaces && places_after <= kPlainPlaces;
     return sign + (plain ? PlainForm(d) : ExponentForm(d));
-}
-
-std::string UpperCase(std::string_view text) {
-    std::string upper(text);
-    for (char& byte : upper) {
-        if (byte >= 'a' && byte <= 'z')
-            byte = static_cast<char>(byte - 'a' + 'A');
-    }
-    return upper;
-}
-
-std::string Chr(int code) {
-    Require(code >= 0 && code <= 255);
-    return std::string(1, static_cast<char>(code));
 }

@@ -1,15 +1,12 @@
 // The platform: the only place where the console meets a real machine. The console is a pure
-// model in memory; a platform supplies time, keys and a place to show the screen. Three exist: a
-// real terminal, an SDL2 window, and a scripted platform in virtual time for tests.
+// model in memory; a platform supplies time, keys and a place to show the screen. The ones in
+// src/platform/ are a real terminal, an SDL2 window, a web page, and a scripted platform in
+// virtual time for tests and tools.
 #pragma once
 
-#include <chrono>
-
+#include "console/instant.h"
 #include "console/key_queue.h"
 #include "console/screen.h"
-
-// A moment on the platform's steady clock, counted from an arbitrary origin.
-using Instant = std::chrono::nanoseconds;
 
 class Platform {
   public:

@@ -60,6 +60,20 @@ using Palette = std::array<Rgb6, 16>;
 // palette after it is entered.
 const Palette& StandardPalette();
 
+// A colour in 8 bits per part, as 0x00RRGGBB, the form in which windows, pictures and terminals
+// take their colours.
+using Rgb8 = std::uint32_t;
+
+// A 6-bit DAC colour part in 8 bits: v * 255 / 63, rounded to the nearest, so 0 stays 0, 63
+// becomes 255 and 42 becomes 170, the usual VGA values.
+constexpr std::uint8_t Part8FromPart6(std::uint8_t v) {
+    return static_cast<std::uint8_t>((v * 255 + 31) / 63);
+}
+constexpr Rgb8 Rgb8FromRgb6(Rgb6 c) {
+    return (Rgb8{Part8FromPart6(c.red)} << 16) | (Rgb8{Part8FromPart6(c.green)} << 8) |
+           Rgb8{Part8FromPart6(c.blue)};
+}
+
 // Where the console's cursor stands and how it is shown. The column runs 1-81; 81 is the
 // pending-wrap state and is shown on column 80.
 struct CursorState {

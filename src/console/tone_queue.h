@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "console/platform.h"
+#include "console/instant.h"
 
 // One period of the tone queue: 2048 cycles of the PC timer's 1.193182 MHz input clock, about
 // 1.7164 ms. 32 periods make one clock tick.

@@ -17,7 +17,7 @@ constexpr int kDotColour = 7;
 constexpr int kScanRightX = 200;
 constexpr int kScanBottomY = 16;
 
-void Dot(Console& con, float x, float y) {
+void DrawDot(Console& con, float x, float y) {
     con.FillBox({20 * x + 30, 20 * y + 100}, {20 * x + 40, 20 * y + 110}, kDotColour);
 }
 
@@ -32,7 +32,7 @@ void BigScore(Console& con, float n, int scan_start) {
     for (int y = scan_start; y <= kScanBottomY; ++y) {
         for (int x = scan_start; x <= kScanRightX; ++x) {
             if (con.ReadPixel(x, y) == kHiddenColour)
-                Dot(con, x, y);
+                DrawDot(con, x, y);
         }
     }
 }

@@ -2,8 +2,8 @@
 // and how a figure is drawn.
 #include <string>
 
+#include "console/byte_text.h"
 #include "console/console.h"
-#include "console/rounding.h"
 #include "duel/duel_state.h"
 
 namespace duel {
@@ -16,8 +16,8 @@ struct FigureLook {
 };
 
 // Player 1 is the blue dark face, player 2 the brown light one.
-constexpr FigureLook kPlayer1Look{2, 1};
-constexpr FigureLook kPlayer2Look{1, 6};
+constexpr FigureLook kPlayer1Look{2, kPlayer1Colour};
+constexpr FigureLook kPlayer2Look{1, kPlayer2Colour};
 
 const FigureLook& LookOf(Player player) {
     return player == Player::One ? kPlayer1Look : kPlayer2Look;
@@ -37,42 +37,37 @@ bool PastLimit(float position, const Limit& limit) {
 
 }  // namespace
 
-float& RowOf(DuelState& m, Player player) {
-    return player == Player::One ? m.Player1Row : m.Player2Row;
+float& RowOf(State& state, Player player) {
+    return player == Player::One ? state.Player1Row : state.Player2Row;
 }
 
-float& ColumnOf(DuelState& m, Player player) {
-    return player == Player::One ? m.Player1Column : m.Player2Column;
+float& ColumnOf(State& state, Player player) {
+    return player == Player::One ? state.Player1Column : state.Player2Column;
 }
 
-float RowOf(const DuelState& m, Player player) {
-    return player == Player::One ? m.Player1Row : m.Player2Row;
+float RowOf(const State& state, Player player) {
+    return player == Player::One ? state.Player1Row : state.Player2Row;
 }
 
-float ColumnOf(const DuelState& m, Player player) {
-    return player == Player::One ? m.Player1Column : m.Player2Column;
+float ColumnOf(const State& state, Player player) {
+    return player == Player::One ? state.Player1Column : state.Player2Column;
 }
 
-float& ScoreOf(DuelState& m, Player player) {
-    return player == Player::One ? m.Player1Score : m.Player2Score;
+float& ScoreOf(State& state, Player player) {
+    return player == Player::One ? state.Player1Score : state.Player2Score;
 }
 
-void StepFigure(DuelState& m, Player player, const FigureStep& move) {
-    float& position = move.axis == Axis::Row ? RowOf(m, player) : ColumnOf(m, player);
+void StepFigure(State& state, Player player, const FigureStep& move) {
+    float& position = move.axis == Axis::Row ? RowOf(state, player) : ColumnOf(state, player);
     position += move.step;
     if (PastLimit(position, move.limit))
         position = move.limit.set_to;
 }
 
-void DrawFigure(Console& con, const DuelState& m, Player player) {
+void DrawFigure(Console& con, const State& state, Player player) {
     const FigureLook& look = LookOf(player);
     con.SetForeground(look.colour);
-    PrintAt(con, RowOf(m, player), ColumnOf(m, player), Chr(look.glyph));
-}
-
-void PrintAt(Console& con, float row, float column, std::string_view text) {
-    con.MoveCursor(RoundHalfEven(row), RoundHalfEven(column));
-    con.PrintText(text, LineEnd::Yes);
+    PrintAt(con, RowOf(state, player), ColumnOf(state, player), Chr(look.glyph));
 }
 
 }  // namespace duel

@@ -4,11 +4,12 @@
 // This file holds the set-up: the graphics screen, the blank patch that later wipes the enlarged
 // score, the intro and the control help, the win target, and the field with both figures. The
 // turn loop (duel_turn_loop.cpp), the shot (duel_shot.cpp) and the enlarged score
-// (big_score.cpp) work on the same DuelState, a local of DuelMatch.
+// (big_score.cpp) work on the same State, a local of Match.
 #include "duel/duel_match.h"
 
 #include <string>
 
+#include "console/byte_text.h"
 #include "console/console.h"
 #include "duel/duel_state.h"
 #include "shared/shared_screens.h"
@@ -24,7 +25,7 @@ constexpr std::string_view kWinTargetPrompt =
     "Wieviel Tore bis zum Sieg (Keine Eingabe f\x81r 99): ";
 
 void ControlHelp(Console& con) {
-    con.SetForeground(7);
+    con.SetForeground(kFieldColour);
     con.PrintText("", LineEnd::Yes);
     con.PrintText("Steuerung:", LineEnd::Yes);
     con.PrintText("", LineEnd::Yes);
@@ -57,7 +58,7 @@ float EnterWinTarget(Console& con) {
 
 // One clump of eight blades rooted at pixel column x. Blade 2 has no start of its own: it goes on
 // from where blade 1 ended, so the two make one bent stroke.
-void GrassClump(Console& con, float x) {
+void DrawGrassClump(Console& con, float x) {
     con.DrawLine({x, 479}, {x + 2, 435});
     con.DrawLine({x + 5, 445});
     con.DrawLine({x + 2, 479}, {x, 430});
@@ -70,58 +71,58 @@ void GrassClump(Console& con, float x) {
 
 // The ground strip first, so that the blades rooted on its bottom row cross it. The last clump,
 // at 640, lies wholly off the screen and is clipped away.
-void Grass(Console& con) {
-    con.FillBox({0, 477}, {639, 479}, 6);
-    con.SetForeground(2);
+void DrawGrass(Console& con) {
+    con.FillBox({0, 477}, {639, 479}, kGroundColour);
+    con.SetForeground(kGrassColour);
     for (float x = 0; x <= 640; x += 10)
-        GrassClump(con, x);
+        DrawGrassClump(con, x);
 }
 
-void NetsAndBorders(Console& con) {
-    con.SetForeground(7);
+void DrawNetsAndBorders(Console& con) {
+    con.SetForeground(kFieldColour);
     for (int row = 9; row <= 20; ++row) {
         con.MoveCursor(row);
-        con.PrintText("\xB0", LineEnd::No);
+        con.PrintText(kNetGlyph, LineEnd::No);
         con.TabTo(80);
-        con.PrintText("\xB0", LineEnd::Yes);
+        con.PrintText(kNetGlyph, LineEnd::Yes);
     }
     con.MoveCursor(4);
-    con.PrintText(std::string(80, '\xDF'), LineEnd::Yes);
+    con.PrintText(std::string(80, kTopBorderGlyph), LineEnd::Yes);
     con.MoveCursor(23);
-    con.PrintText(std::string(80, '\xDC'), LineEnd::Yes);
+    con.PrintText(std::string(80, kBottomBorderGlyph), LineEnd::Yes);
 }
 
-void PlaceFigures(Console& con, DuelState& m) {
-    m.Player1Row = 14;
-    m.Player1Column = 4;
-    m.Player2Row = 14;
-    m.Player2Column = 77;
-    DrawFigure(con, m, Player::One);
-    DrawFigure(con, m, Player::Two);
+void PlaceFigures(Console& con, State& state) {
+    state.Player1Row = 14;
+    state.Player1Column = 4;
+    state.Player2Row = 14;
+    state.Player2Column = 77;
+    DrawFigure(con, state, Player::One);
+    DrawFigure(con, state, Player::Two);
 }
 
 }  // namespace
-}  // namespace duel
 
-void DuelMatch(Console& con) {
-    using namespace duel;
-    DuelState m;
+void Match(Console& con) {
+    State state;
     con.SwitchToGraphics();
-    m.BlankPatch.assign(kBlankPatchBytes, 0);
+    state.BlankPatch.assign(kBlankPatchBytes, 0);
     // Colour 15 shows black from here on but still reads back as 15: the enlarged score prints
     // its number in it and reads the pixels back.
     con.SetPaletteEntry(15, 0);
     // The screen is still blank, so the capture holds nothing but attribute 0.
-    con.CaptureImage({0, 0}, {350, 201}, m.BlankPatch);
+    con.CaptureImage({0, 0}, {350, 201}, state.BlankPatch);
     LogoIntro(con, Variant::Duel);
-    TitleLine(con, 14);
+    TitleLine(con, kTitleColour);
     ControlHelp(con);
-    m.WinTarget = EnterWinTarget(con);
+    state.WinTarget = EnterWinTarget(con);
 
     con.ClearScreen();
-    TitleLine(con, 14);
-    Grass(con);
-    NetsAndBorders(con);
-    PlaceFigures(con, m);
-    DuelTurnLoop(con, m);
+    TitleLine(con, kTitleColour);
+    DrawGrass(con);
+    DrawNetsAndBorders(con);
+    PlaceFigures(con, state);
+    TurnLoop(con, state);
 }
+
+}  // namespace duel

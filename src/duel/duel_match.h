@@ -2,5 +2,9 @@
 
 class Console;
 
+namespace duel {
+
 // Menu choice 2: two players on the graphics screen. Ends the program; never returns.
-[[noreturn]] void DuelMatch(Console& con);
+[[noreturn]] void Match(Console& con);
+
+}  // namespace duel

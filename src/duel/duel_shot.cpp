@@ -69,8 +69,8 @@ const ShotRules& RulesOf(Player shooter) {
     return shooter == Player::One ? kPlayer1Shot : kPlayer2Shot;
 }
 
-bool ShotDecided(const DuelState& m) {
-    return m.ShotSaved != 0 || m.ShotScored != 0 || m.ShotMissed != 0;
+bool ShotDecided(const State& state) {
+    return IsSet(state.ShotSaved) || IsSet(state.ShotScored) || IsSet(state.ShotMissed);
 }
 
 // Only the nets' rows, 9 to 20, can be saved or scored in.
@@ -79,107 +79,107 @@ bool OnNetRow(float row) {
 }
 
 // Past the keeper and over the goal line.
-bool BallInNet(const DuelState& m, Player shooter) {
+bool BallInNet(const State& state, Player shooter) {
     if (shooter == Player::One)
-        return m.BallColumn > 77 && m.BallColumn > m.Player2Column;
-    return m.BallColumn < 4 && m.BallColumn < m.Player1Column;
+        return state.BallColumn > 77 && state.BallColumn > state.Player2Column;
+    return state.BallColumn < 4 && state.BallColumn < state.Player1Column;
 }
 
 // Beside the nets the ball flies on to the far edge of the field.
-bool BallOut(const DuelState& m, Player shooter) {
+bool BallOut(const State& state, Player shooter) {
     if (shooter == Player::One)
-        return m.BallColumn == 79;
-    return m.BallColumn < 3;
+        return state.BallColumn == 79;
+    return state.BallColumn < 3;
 }
 
 // The keeper moves on his own keys only; every other key is used up by the poll and lost. The
 // ball was just drawn, so the erase is in the ball's colour.
-void KeeperReacts(Console& con, DuelState& m, const ShotRules& rules) {
+void KeeperReacts(Console& con, State& state, const ShotRules& rules) {
     const KeyValue key = con.PollKey();
     if (key.empty())
         return;
     for (const KeeperKey& entry : rules.keeper_keys) {
         if (key == entry.key || key == entry.other_case) {
-            PrintAt(con, RowOf(m, rules.keeper), ColumnOf(m, rules.keeper), " ");
-            StepFigure(m, rules.keeper, entry.move);
+            PrintAt(con, RowOf(state, rules.keeper), ColumnOf(state, rules.keeper), " ");
+            StepFigure(state, rules.keeper, entry.move);
             return;
         }
     }
 }
 
-void OutcomeTests(Console& con, DuelState& m, Player shooter, const ShotRules& rules) {
-    const float row = RowOf(m, shooter);
+void OutcomeTests(Console& con, State& state, Player shooter, const ShotRules& rules) {
+    const float row = RowOf(state, shooter);
     if (!OnNetRow(row)) {
-        if (BallOut(m, shooter))
-            m.ShotMissed = -1;
+        if (BallOut(state, shooter))
+            SetFlag(state.ShotMissed);
         return;
     }
-    if (m.BallColumn == ColumnOf(m, rules.keeper) && m.Player2Row == m.Player1Row) {
-        m.ShotSaved = -1;
+    if (state.BallColumn == ColumnOf(state, rules.keeper) && state.Player2Row == state.Player1Row) {
+        SetFlag(state.ShotSaved);
     }
-    if (BallInNet(m, shooter)) {
-        m.ShotScored = -1;
-        PrintAt(con, row, m.BallColumn + rules.ball_step, "o");
-        BigScore(con, ScoreOf(m, shooter) + 1, rules.scan_start);
+    if (BallInNet(state, shooter)) {
+        SetFlag(state.ShotScored);
+        PrintAt(con, row, state.BallColumn + rules.ball_step, kBallGlyph);
+        BigScore(con, ScoreOf(state, shooter) + 1, rules.scan_start);
     }
 }
 
 // The ball's erase blanks whatever stood in its cell; the keeper is drawn before it, so a keeper
 // who makes the save stays hidden until the redraw after the put-back.
-void FlightStep(Console& con, DuelState& m, Player shooter, const ShotRules& rules) {
-    const float row = RowOf(m, shooter);
-    m.BallColumn += rules.ball_step;
-    con.SetForeground(7);
-    PrintAt(con, row, m.BallColumn, "o");
-    KeeperReacts(con, m, rules);
+void FlightStep(Console& con, State& state, Player shooter, const ShotRules& rules) {
+    const float row = RowOf(state, shooter);
+    state.BallColumn += rules.ball_step;
+    con.SetForeground(kFieldColour);
+    PrintAt(con, row, state.BallColumn, kBallGlyph);
+    KeeperReacts(con, state, rules);
     con.RestTone(0, 0.5f);
-    DrawFigure(con, m, rules.keeper);
-    con.SetForeground(7);
-    PrintAt(con, row, m.BallColumn, " ");
-    OutcomeTests(con, m, shooter, rules);
+    DrawFigure(con, state, rules.keeper);
+    con.SetForeground(kFieldColour);
+    PrintAt(con, row, state.BallColumn, " ");
+    OutcomeTests(con, state, shooter, rules);
 }
 
-void ShowOutcome(Console& con, DuelState& m, Player shooter) {
+void ShowOutcome(Console& con, State& state, Player shooter) {
     con.MoveCursor(24);
-    con.SetForeground(4);
-    if (m.ShotSaved != 0)
+    con.SetForeground(kMessageColour);
+    if (IsSet(state.ShotSaved))
         con.PrintText("Gehalten !!!", LineEnd::Yes);
-    if (m.ShotScored != 0) {
+    if (IsSet(state.ShotScored)) {
         con.PrintText("TOOOOOOR !!!", LineEnd::Yes);
-        ScoreOf(m, shooter) += 1;
+        ScoreOf(state, shooter) += 1;
     }
-    if (m.ShotMissed != 0)
+    if (IsSet(state.ShotMissed))
         con.PrintText("Daneben !!!", LineEnd::Yes);
 }
 
 // The put-back wipes the enlarged score and everything else in the middle of the field; the
 // figures are drawn whole again afterwards, the shooter last.
-void ClearAfterShot(Console& con, DuelState& m, Player shooter, const ShotRules& rules) {
-    con.PutImage({130, 130}, m.BlankPatch, PutMode::Copy);
+void ClearAfterShot(Console& con, State& state, Player shooter, const ShotRules& rules) {
+    con.PutImage({130, 130}, state.BlankPatch, PutMode::Copy);
     con.MoveCursor(24);
     con.PrintText(std::string(80, ' '), LineEnd::Yes);
-    PrintAt(con, RowOf(m, shooter), rules.blanked_column, " ");
-    DrawFigure(con, m, rules.keeper);
-    DrawFigure(con, m, shooter);
+    PrintAt(con, RowOf(state, shooter), rules.blanked_column, " ");
+    DrawFigure(con, state, rules.keeper);
+    DrawFigure(con, state, shooter);
 }
 
 }  // namespace
 
-void DuelShot(Console& con, DuelState& m, Player shooter) {
+void Shot(Console& con, State& state, Player shooter) {
     const ShotRules& rules = RulesOf(shooter);
-    m.BallColumn = ColumnOf(m, shooter) + rules.ball_step;
-    m.ShotScored = 0;
-    m.ShotSaved = 0;
-    m.ShotMissed = 0;
+    state.BallColumn = ColumnOf(state, shooter) + rules.ball_step;
+    ClearFlag(state.ShotScored);
+    ClearFlag(state.ShotSaved);
+    ClearFlag(state.ShotMissed);
     do {
-        FlightStep(con, m, shooter, rules);
-    } while (!ShotDecided(m));
+        FlightStep(con, state, shooter, rules);
+    } while (!ShotDecided(state));
 
-    ShowOutcome(con, m, shooter);
+    ShowOutcome(con, state, shooter);
     WaitSeconds(con, 1);
-    ClearAfterShot(con, m, shooter, rules);
+    ClearAfterShot(con, state, shooter, rules);
     // The winner's message takes the colour of the figure drawn last, his own.
-    if (ScoreOf(m, shooter) == m.WinTarget)
+    if (ScoreOf(state, shooter) == state.WinTarget)
         VictoryEnd(con, Variant::Duel);
 }
 

@@ -1,5 +1,5 @@
 // The state of one duel and the pieces of the match that work on it. Everything lives in one
-// DuelState, a local of DuelMatch, and is handed down by reference; nothing outlives the match.
+// State, a local of DuelMatch, and is handed down by reference; nothing outlives the match.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "console/key_queue.h"
+#include "shared/flag.h"
+#include "shared/print_at.h"
 
 class Console;
 
@@ -15,6 +17,19 @@ namespace duel {
 
 enum class Player { One, Two };
 
+// Colours and glyphs.
+inline constexpr int kPlayer1Colour = 1;  // blue
+inline constexpr int kPlayer2Colour = 6;  // brown
+inline constexpr int kFieldColour = 7;    // light grey: ball, nets, borders, ordinary text
+inline constexpr int kMessageColour = 4;  // red: the shot messages and the score line
+inline constexpr int kTitleColour = 14;   // yellow
+inline constexpr int kGrassColour = 2;    // green
+inline constexpr int kGroundColour = 6;   // brown
+inline constexpr std::string_view kBallGlyph = "o";
+inline constexpr std::string_view kNetGlyph = "\xB0";  // ░
+inline constexpr char kTopBorderGlyph = '\xDF';        // ▀
+inline constexpr char kBottomBorderGlyph = '\xDC';     // ▄
+
 // Player 2's keys: the cursor keys.
 inline const KeyValue kCursorDown = ExtendedKey(ScanCode::kDown);
 inline const KeyValue kCursorUp = ExtendedKey(ScanCode::kUp);
@@ -22,7 +37,7 @@ inline const KeyValue kCursorLeft = ExtendedKey(ScanCode::kLeft);
 inline const KeyValue kCursorRight = ExtendedKey(ScanCode::kRight);
 
 // Every number is a single-precision real and starts at 0; positions hold whole numbers.
-struct DuelState {
+struct State {
     float Player1Row = 0;
     float Player1Column = 0;
     float Player2Row = 0;
@@ -31,10 +46,10 @@ struct DuelState {
     float Player2Score = 0;
     float WinTarget = 0;
     float BallColumn = 0;
-    // Outcome flags of the running shot: 0 not set, -1 set.
-    float ShotSaved = 0;
-    float ShotScored = 0;
-    float ShotMissed = 0;
+    // The outcome flags of the running shot.
+    float ShotSaved = kFlagClear;
+    float ShotScored = kFlagClear;
+    float ShotMissed = kFlagClear;
     // A capture of the blank rectangle (0,0)-(350,201), taken before anything is drawn; putting
     // it back wipes the enlarged score.
     std::vector<std::uint8_t> BlankPatch;
@@ -58,26 +73,23 @@ struct FigureStep {
 };
 
 // Applies the step and then the limit test to the figure's row or column.
-void StepFigure(DuelState& m, Player player, const FigureStep& move);
+void StepFigure(State& state, Player player, const FigureStep& move);
 
 // Sets the figure's colour and prints its glyph in its cell, ending the line.
-void DrawFigure(Console& con, const DuelState& m, Player player);
+void DrawFigure(Console& con, const State& state, Player player);
 
-// Moves the cursor to the cell and prints the text there, ending the line.
-void PrintAt(Console& con, float row, float column, std::string_view text);
-
-float& RowOf(DuelState& m, Player player);
-float& ColumnOf(DuelState& m, Player player);
-float& ScoreOf(DuelState& m, Player player);
-float RowOf(const DuelState& m, Player player);
-float ColumnOf(const DuelState& m, Player player);
+float& RowOf(State& state, Player player);
+float& ColumnOf(State& state, Player player);
+float& ScoreOf(State& state, Player player);
+float RowOf(const State& state, Player player);
+float ColumnOf(const State& state, Player player);
 
 // The play phase: one key per pass, until the program ends.
-[[noreturn]] void DuelTurnLoop(Console& con, DuelState& m);
+[[noreturn]] void TurnLoop(Console& con, State& state);
 
 // The shooter's ball flies along his row towards the far net while the other player keeps goal;
 // ends in VictoryEnd or returns to the turn loop.
-void DuelShot(Console& con, DuelState& m, Player shooter);
+void Shot(Console& con, State& state, Player shooter);
 
 // The number n enlarged twenty times in grey dots, read back from its invisible print in row 1;
 // the scan covers pixels scan_start..200 by scan_start..16.

@@ -5,15 +5,17 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/number_text.h"
 #include "console/rounding.h"
 #include "duel/duel_state.h"
+#include "shared/drain_keys.h"
 #include "shared/shared_screens.h"
 
 namespace duel {
 
 namespace {
 
-enum class TurnAction { Move, Shot, Quit };
+enum class TurnAction { Move, Shoot, Quit };
 
 // A key and, for letters, its other case; both act the same, so Caps Lock makes no difference.
 struct TurnKey {
@@ -43,8 +45,8 @@ const std::array<TurnKey, 11> kTurnKeys = {{
     { kCursorUp,     "",   Move,   Two,    {Row,    -1,   {EqualTo,  4,  5}}},
     { kCursorLeft,   "",   Move,   Two,    {Column, -1,   {Below,   15, 15}}},
     { kCursorRight,  "",   Move,   Two,    {Column, +1,   {EqualTo, 78, 77}}},
-    { " ",           "",   Shot,   One,    {}},
-    { "\r",          "",   Shot,   Two,    {}},
+    { " ",           "",   Shoot,  One,    {}},
+    { "\r",          "",   Shoot,  Two,    {}},
     { "\x1b",        "",   Quit,   One,    {}},
 }};
 // clang-format on
@@ -61,44 +63,39 @@ const TurnKey* FindTurnKey(const KeyValue& key) {
 
 // Erases the figure, steps it and draws it again; against a limit it is drawn in the same cell.
 // Only the moving figure is redrawn.
-void MoveFigure(Console& con, DuelState& m, Player player, const FigureStep& move) {
-    con.SetForeground(player == Player::One ? 1 : 6);
-    PrintAt(con, RowOf(m, player), ColumnOf(m, player), " ");
-    StepFigure(m, player, move);
-    DrawFigure(con, m, player);
+void MoveFigure(Console& con, State& state, Player player, const FigureStep& move) {
+    con.SetForeground(player == Player::One ? kPlayer1Colour : kPlayer2Colour);
+    PrintAt(con, RowOf(state, player), ColumnOf(state, player), " ");
+    StepFigure(state, player, move);
+    DrawFigure(con, state, player);
 }
 
 // "Tore: a - b", centred on row 3. Row 3 is never cleared: the scores only grow, so each new
 // text covers the old one.
-void ScoreLine(Console& con, const DuelState& m) {
+void DrawScoreLine(Console& con, const State& state) {
     const std::string text =
-        "Tore:" + NumberText(m.Player1Score) + " -" + NumberText(m.Player2Score);
-    con.SetForeground(4);
+        "Tore:" + NumberText(state.Player1Score) + " -" + NumberText(state.Player2Score);
+    con.SetForeground(kMessageColour);
     con.MoveCursor(3, CentreColumn(static_cast<int>(text.size())));
     con.PrintText(text, LineEnd::Yes);
 }
 
-void DrainKeys(Console& con) {
-    while (!con.PollKey().empty()) {
-    }
-}
-
 }  // namespace
 
-void DuelTurnLoop(Console& con, DuelState& m) {
+void TurnLoop(Console& con, State& state) {
     for (;;) {
         const KeyValue key = con.PollKey();
         const TurnKey* entry = FindTurnKey(key);
         if (entry == nullptr) {
-            ScoreLine(con, m);
+            DrawScoreLine(con, state);
             continue;
         }
         switch (entry->action) {
             case TurnAction::Move:
-                MoveFigure(con, m, entry->player, entry->move);
+                MoveFigure(con, state, entry->player, entry->move);
                 break;
-            case TurnAction::Shot:
-                DuelShot(con, m, entry->player);
+            case TurnAction::Shoot:
+                Shot(con, state, entry->player);
                 break;
             case TurnAction::Quit:
                 QuitDialog(con, Variant::Duel);

@@ -2,19 +2,16 @@
 // never comes back: it ends the whole program itself.
 #include "program/main_menu.h"
 
-#include <string>
-
 #include "classic/classic_match.h"
 #include "console/console.h"
-#include "console/rounding.h"
 #include "duel/duel_match.h"
+#include "shared/shared_screens.h"
 
 void MainMenu(Console& con) {
-    const std::string title = "DAXO !!!";
+    // The colour is set before the clear, so the cleared screen takes the title's colour too.
     con.SetForeground(30);
     con.ClearScreen();
-    con.PrintText(std::string(CentreColumn(static_cast<int>(title.size())), ' '), LineEnd::No);
-    con.PrintText(title, LineEnd::Yes);
+    TitleLine(con, 30);
     con.PrintText("", LineEnd::Yes);
     con.SetForeground(7);
     con.PrintText("[1] Spieler gegen Torwart (Klassisch)", LineEnd::Yes);
@@ -23,9 +20,9 @@ void MainMenu(Console& con) {
     for (;;) {
         const KeyValue menu_key = con.PollKey();
         if (menu_key == "1")
-            ClassicMatch(con);
+            classic::Match(con);
         if (menu_key == "2")
-            DuelMatch(con);
+            duel::Match(con);
         if (menu_key == "\x1b") {
             con.MoveCursor(7);
             con.EndProgram();

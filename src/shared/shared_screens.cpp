@@ -6,8 +6,10 @@
 #include <array>
 #include <string>
 
+#include "console/byte_text.h"
 #include "console/console.h"
 #include "console/rounding.h"
+#include "shared/drain_keys.h"
 #include "shared/wait_seconds.h"
 
 namespace {
@@ -96,10 +98,8 @@ void LogoIntro(Console& con, Variant variant) {
     DemoShot(con, variant);
     WaitSeconds(con, 2);
     // The duel throws away whatever was typed while the intro played; the classic match keeps it.
-    if (variant == Variant::Duel) {
-        while (!con.PollKey().empty()) {
-        }
-    }
+    if (variant == Variant::Duel)
+        DrainKeys(con);
     con.ClearScreen();
 }
 

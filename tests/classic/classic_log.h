@@ -8,7 +8,7 @@
 //     platform.TypeWhenIdle("0\r ");                   // the win target, then a shot
 //     platform.AtPoll(BallInColumn(78), {"+"});        // the keeper steps aside at the last moment
 //     platform.WhenIdle([](const Screen&) {});
-//     RunGame(platform, ClassicMatch);
+//     RunGame(platform, classic::Match);
 //     log.messages()[0].text                           // "TOOOOOOR !!!"
 #pragma once
 

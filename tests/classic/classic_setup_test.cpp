@@ -26,7 +26,7 @@ TEST(ClassicSetUp, ControlHelpAndPromptStandOnRowsOneToSix) {
         }
     });
     platform.TypeWhenIdle("1\r");
-    EXPECT_EQ(RunGame(platform, ClassicMatch).ending, Ending::ScriptUsedUp);
+    EXPECT_EQ(RunGame(platform, classic::Match).ending, Ending::ScriptUsedUp);
 
     ASSERT_EQ(rows.size(), 7u);
     EXPECT_EQ(rows[0], std::string(37, ' ') + "DAXO !!!");
@@ -92,7 +92,7 @@ TEST(ClassicSetUp, PitchCellByCell) {
             }
         }
     });
-    const GameRun run = RunGame(platform, ClassicMatch);
+    const GameRun run = RunGame(platform, classic::Match);
     EXPECT_EQ(run.ending, Ending::ScriptUsedUp);
     EXPECT_TRUE(wrong.empty()) << "wrong cells, first " << (wrong.empty() ? "" : wrong.front());
     EXPECT_EQ(run.screen.cursor().visible, false);

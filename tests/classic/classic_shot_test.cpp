@@ -59,7 +59,7 @@ TEST_P(ClassicShotFromRow, OutcomeFollowsTheRows) {
         }
     }
     platform.WhenIdle([](const Screen&) {});
-    EXPECT_EQ(RunGame(platform, ClassicMatch).ending, Ending::ScriptUsedUp);
+    EXPECT_EQ(RunGame(platform, classic::Match).ending, Ending::ScriptUsedUp);
 
     ASSERT_EQ(log.messages().size(), 1u);
     const std::string& message = log.messages()[0].text;
@@ -123,7 +123,7 @@ TEST_P(ClassicLastMoment, KeeperMoveAtColumn78Decides) {
     platform.AtPoll(BallInColumn(78), {c.key_at_78});
     Screen after;
     platform.WhenIdle([&](const Screen& screen) { after = screen; });
-    EXPECT_EQ(RunGame(platform, ClassicMatch).ending, Ending::ScriptUsedUp);
+    EXPECT_EQ(RunGame(platform, classic::Match).ending, Ending::ScriptUsedUp);
 
     ASSERT_EQ(log.messages().size(), 1u);
     EXPECT_EQ(log.messages()[0].text, c.message);
@@ -150,7 +150,7 @@ TEST(ClassicShot, KeeperKeyDuringTheLastRestIsTooLate) {
         dry_run.TypeWhenIdle("0\r");
         dry_run.KeyWhenIdle(" ");
         dry_run.WhenIdle([](const Screen&) {});
-        EXPECT_EQ(RunGame(dry_run, ClassicMatch).ending, Ending::ScriptUsedUp);
+        EXPECT_EQ(RunGame(dry_run, classic::Match).ending, Ending::ScriptUsedUp);
         ASSERT_EQ(dry_log.flights().size(), 1u);
         ASSERT_EQ(dry_log.flights()[0].back().column, 78);
         at_78 = dry_log.flights()[0].back().at;
@@ -164,7 +164,7 @@ TEST(ClassicShot, KeeperKeyDuringTheLastRestIsTooLate) {
         platform.KeyWhenIdle(" ");
         platform.KeyAt(key_at, "+");
         platform.WhenIdle([](const Screen&) {});
-        EXPECT_EQ(RunGame(platform, ClassicMatch).ending, Ending::ScriptUsedUp);
+        EXPECT_EQ(RunGame(platform, classic::Match).ending, Ending::ScriptUsedUp);
         ASSERT_EQ(log.messages().size(), 1u);
         EXPECT_EQ(log.messages()[0].text, message);
     }
@@ -181,7 +181,7 @@ TEST(ClassicShot, KeysDuringTheFlightAreReadOnePerStepAndLost) {
     platform.AtPoll(BallInColumn(70), {"a", "q", "a", "a", "a", "a", "a", "a", "a", "a", "a", "a"});
     Screen after;
     platform.WhenIdle([&](const Screen& screen) { after = screen; });
-    EXPECT_EQ(RunGame(platform, ClassicMatch).ending, Ending::ScriptUsedUp);
+    EXPECT_EQ(RunGame(platform, classic::Match).ending, Ending::ScriptUsedUp);
 
     ASSERT_EQ(log.flights().size(), 1u);
     for (const BallFrame& frame : log.flights()[0]) {
@@ -215,7 +215,7 @@ TEST_P(ClassicKeeperStepInFlight, ErasesHisOldCell) {
     platform.AtPoll(BallInColumn(10), {c.key});
     Screen after;
     platform.WhenIdle([&](const Screen& screen) { after = screen; });
-    EXPECT_EQ(RunGame(platform, ClassicMatch).ending, Ending::ScriptUsedUp);
+    EXPECT_EQ(RunGame(platform, classic::Match).ending, Ending::ScriptUsedUp);
 
     ASSERT_EQ(log.flights().size(), 1u);
     for (const BallFrame& frame : log.flights()[0]) {
@@ -241,7 +241,7 @@ TEST(ClassicShot, StepsFollowTheToneGrid) {
     platform.TypeWhenIdle("0\r");
     platform.KeyWhenIdle(" ");
     platform.WhenIdle([](const Screen&) {});
-    EXPECT_EQ(RunGame(platform, ClassicMatch).ending, Ending::ScriptUsedUp);
+    EXPECT_EQ(RunGame(platform, classic::Match).ending, Ending::ScriptUsedUp);
 
     ASSERT_EQ(log.flights().size(), 1u);
     const std::vector<BallFrame>& flight = log.flights()[0];
@@ -271,7 +271,7 @@ TEST(ClassicShot, MessageStandsForOneSecond) {
     platform.KeyWhenIdle(" ");
     Screen after;
     platform.WhenIdle([&](const Screen& screen) { after = screen; });
-    EXPECT_EQ(RunGame(platform, ClassicMatch).ending, Ending::ScriptUsedUp);
+    EXPECT_EQ(RunGame(platform, classic::Match).ending, Ending::ScriptUsedUp);
 
     ASSERT_EQ(log.messages().size(), 1u);
     ASSERT_TRUE(log.messages()[0].gone_at.has_value());
@@ -304,7 +304,7 @@ TEST_P(ClassicWinTarget, OnlyTheScoreThatMeetsTheTargetWins) {
     platform.TypeWhenIdle(" ");            // score 4
     std::string score_line;
     platform.WhenIdle([&](const Screen& screen) { score_line = RowText(screen, 3, 37); });
-    const GameRun run = RunGame(platform, ClassicMatch);
+    const GameRun run = RunGame(platform, classic::Match);
 
     std::vector<std::string> texts;
     for (const Message& message : log.messages())

@@ -25,7 +25,7 @@ TEST_P(ClassicClamp, FiguresStopAtTheirLimits) {
     platform.TypeWhenIdle(c.keys);
     Screen seen;
     platform.WhenIdle([&](const Screen& screen) { seen = screen; });
-    EXPECT_EQ(RunGame(platform, ClassicMatch).ending, Ending::ScriptUsedUp);
+    EXPECT_EQ(RunGame(platform, classic::Match).ending, Ending::ScriptUsedUp);
 
     EXPECT_EQ(StrikerRowOn(seen), c.striker_row);
     EXPECT_EQ(KeeperRowOn(seen), c.keeper_row);
@@ -75,7 +75,7 @@ TEST_P(ClassicMoveKeysTogether, MoveTheFigureOnce) {
     platform.KeysWhenIdle({c.key, c.key, c.key});
     Screen seen;
     platform.WhenIdle([&](const Screen& screen) { seen = screen; });
-    EXPECT_EQ(RunGame(platform, ClassicMatch).ending, Ending::ScriptUsedUp);
+    EXPECT_EQ(RunGame(platform, classic::Match).ending, Ending::ScriptUsedUp);
 
     EXPECT_EQ(StrikerRowOn(seen), c.striker_row);
     EXPECT_EQ(KeeperRowsOn(seen), std::vector<int>{c.keeper_row});
@@ -130,7 +130,7 @@ TEST_P(ClassicKeysTypedDuring, AnActionNeverActAfterIt) {
     }
     Screen after;
     platform.WhenIdle([&](const Screen& screen) { after = screen; });
-    EXPECT_EQ(RunGame(platform, ClassicMatch).ending, Ending::ScriptUsedUp);
+    EXPECT_EQ(RunGame(platform, classic::Match).ending, Ending::ScriptUsedUp);
 
     const bool shot = GetParam() != During::Move;
     EXPECT_EQ(StrikerRowOn(after), 12);
@@ -173,7 +173,7 @@ TEST(ClassicTurnLoop, OtherKeysChangeNothing) {
     platform.KeyWhenIdle("a");
     Screen moved;
     platform.WhenIdle([&](const Screen& screen) { moved = screen; });
-    EXPECT_EQ(RunGame(platform, ClassicMatch).ending, Ending::ScriptUsedUp);
+    EXPECT_EQ(RunGame(platform, classic::Match).ending, Ending::ScriptUsedUp);
 
     for (int row = 1; row <= 25; ++row)
         EXPECT_EQ(RowText(after, row), RowText(before, row));
@@ -201,7 +201,7 @@ TEST(ClassicTurnLoop, ScoreLineMovesLeftAtTen) {
     platform.WhenIdle(look);
     platform.KeyWhenIdle(" ");
     platform.WhenIdle(look);
-    EXPECT_EQ(RunGame(platform, ClassicMatch).ending, Ending::ScriptUsedUp);
+    EXPECT_EQ(RunGame(platform, classic::Match).ending, Ending::ScriptUsedUp);
 
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].second, "Tore:  0");
@@ -228,7 +228,7 @@ TEST(ClassicTurnLoop, EscThenNoGoesOnWithTheStateUnchanged) {
     platform.KeyWhenIdle(" ");
     Screen shot;
     platform.WhenIdle([&](const Screen& screen) { shot = screen; });
-    EXPECT_EQ(RunGame(platform, ClassicMatch).ending, Ending::ScriptUsedUp);
+    EXPECT_EQ(RunGame(platform, classic::Match).ending, Ending::ScriptUsedUp);
 
     EXPECT_EQ(RowText(asking, 23), "Wirklich beenden [J|N]");
     for (int row = 1; row <= 25; ++row)
@@ -251,7 +251,7 @@ TEST(ClassicTurnLoop, AKeyRightAfterNoActs) {
     platform.KeyWhenIdle("\x1b");
     platform.KeysWhenIdle({"n", " "});
     platform.WhenIdle([](const Screen&) {});
-    EXPECT_EQ(RunGame(platform, ClassicMatch).ending, Ending::ScriptUsedUp);
+    EXPECT_EQ(RunGame(platform, classic::Match).ending, Ending::ScriptUsedUp);
 
     ASSERT_EQ(log.flights().size(), 1u);
     ASSERT_EQ(log.messages().size(), 2u);
@@ -266,7 +266,7 @@ TEST(ClassicTurnLoop, EscThenYesEndsTheProgram) {
     ScriptedPlatform platform;
     platform.TypeWhenIdle("0\r");
     platform.TypeWhenIdle("A\x1bj");
-    const GameRun run = RunGame(platform, ClassicMatch);
+    const GameRun run = RunGame(platform, classic::Match);
     EXPECT_EQ(run.ending, Ending::ProgramEnd);
 
     EXPECT_EQ(RowText(run.screen, 1), std::string(37, ' ') + "DAXO !");

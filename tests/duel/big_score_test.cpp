@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "console/font.h"
+#include "console/number_text.h"
 #include "duel/duel_state.h"
 #include "platform/scripted/scripted_platform.h"
 

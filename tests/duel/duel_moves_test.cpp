@@ -29,7 +29,7 @@ TEST_P(Move, StopsAtItsLimit) {
     Press(platform, c.key, c.presses);
     Screen seen;
     platform.WhenIdle([&](const Screen& screen) { seen = screen; });
-    ASSERT_EQ(RunGame(platform, DuelMatch).ending, Ending::ScriptUsedUp);
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
     const std::string cell = std::to_string(c.row) + "," + std::to_string(c.column);
     EXPECT_EQ(CellsShowing(seen, c.glyph), std::vector<std::string>{cell});
     EXPECT_TRUE(FigureAt(seen, c.row, c.column, c.glyph));
@@ -69,7 +69,7 @@ TEST(DuelTurnLoop, BothFiguresInOneCell) {
     Press(platform, "S");  // player 1 is drawn again, one row down
     Screen redrawn;
     platform.WhenIdle([&](const Screen& screen) { redrawn = screen; });
-    ASSERT_EQ(RunGame(platform, DuelMatch).ending, Ending::ScriptUsedUp);
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
 
     EXPECT_TRUE(FigureAt(shared, 14, 30, kPlayer2Glyph));
     EXPECT_TRUE(CellsShowing(shared, kPlayer1Glyph).empty());
@@ -90,7 +90,7 @@ TEST(DuelTurnLoop, OtherKeysOnlyPrintTheScoreLine) {
     }
     Screen after;
     platform.WhenIdle([&](const Screen& screen) { after = screen; });
-    ASSERT_EQ(RunGame(platform, DuelMatch).ending, Ending::ScriptUsedUp);
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
     for (int row = 1; row <= kGraphicsScreenRows; ++row) {
         EXPECT_EQ(RowText(after, row), RowText(before, row)) << row;
     }
@@ -107,7 +107,7 @@ TEST(DuelTurnLoop, KeysWaitingAfterAMoveAreDrained) {
     platform.AtShow({}, {"W"});
     Screen seen;
     platform.WhenIdle([&](const Screen& screen) { seen = screen; });
-    ASSERT_EQ(RunGame(platform, DuelMatch).ending, Ending::ScriptUsedUp);
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
     EXPECT_EQ(CellsShowing(seen, kPlayer1Glyph), std::vector<std::string>{"13,4"});
 }
 
@@ -142,7 +142,7 @@ TEST_P(DuelKeysTypedDuring, AnActionNeverActAfterIt) {
     }
     Screen after;
     platform.WhenIdle([&](const Screen& screen) { after = screen; });
-    ASSERT_EQ(RunGame(platform, DuelMatch).ending, Ending::ScriptUsedUp);
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
 
     const bool shot = GetParam() != During::Move;
     EXPECT_EQ(CellsShowing(after, kPlayer1Glyph), std::vector<std::string>{"14,4"});
@@ -173,7 +173,7 @@ TEST(DuelTurnLoop, QuitAnsweredNoGoesOn) {
     platform.KeyWhenIdle("W");
     Screen moved;
     platform.WhenIdle([&](const Screen& screen) { moved = screen; });
-    ASSERT_EQ(RunGame(platform, DuelMatch).ending, Ending::ScriptUsedUp);
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
     EXPECT_EQ(RowText(asked, 24), "Wirklich beenden [J|N]");
     EXPECT_EQ(RowText(answered, 24), "");
     EXPECT_TRUE(FigureAt(moved, 13, 4, kPlayer1Glyph));
@@ -190,7 +190,7 @@ TEST(DuelTurnLoop, AKeyRightAfterNoActs) {
     platform.AtPoll({}, {"S"}, [&](const Screen& screen) { answered = screen; });
     Screen moved;
     platform.WhenIdle([&](const Screen& screen) { moved = screen; });
-    ASSERT_EQ(RunGame(platform, DuelMatch).ending, Ending::ScriptUsedUp);
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
     EXPECT_EQ(RowText(answered, 24), "Wirklich beenden [J|N]");
     EXPECT_EQ(RowText(moved, 24), "");
     EXPECT_EQ(CellsShowing(moved, kPlayer1Glyph), std::vector<std::string>{"15,4"});
@@ -202,7 +202,7 @@ TEST(DuelTurnLoop, QuitAnsweredYesEndsOnTheTextScreen) {
     platform.KeyWhenIdle(kEscKey);
     platform.KeyWhenIdle("j");
     platform.KeyWhenIdle("W");  // never taken
-    const GameRun run = RunGame(platform, DuelMatch);
+    const GameRun run = RunGame(platform, duel::Match);
     EXPECT_EQ(run.ending, Ending::ProgramEnd);
     EXPECT_EQ(platform.entries_left(), 1u);
     ASSERT_EQ(run.screen.mode(), ScreenMode::Text);

@@ -27,7 +27,7 @@ TEST(DuelSetUp, ControlHelpAndPromptByteForByte) {
     ScriptedPlatform platform;
     Screen seen;
     platform.WhenIdle([&](const Screen& screen) { seen = screen; });
-    ASSERT_EQ(RunGame(platform, DuelMatch).ending, Ending::ScriptUsedUp);
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
 
     const std::string arrows_row = std::string("Spieler 2:  ") + '\x18' + Spaces(6) + '\x19' +
                                    Spaces(7) + '\x1b' + Spaces(6) + '\x1a' + "        ENTER";
@@ -75,7 +75,7 @@ TEST_P(RefusedTarget, IsAskedAgainOnRow9OverTheOldEntry) {
     platform.TypeWhenIdle("7");
     Screen typing;
     platform.WhenIdle([&](const Screen& screen) { typing = screen; });
-    ASSERT_EQ(RunGame(platform, DuelMatch).ending, Ending::ScriptUsedUp);
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
 
     EXPECT_EQ(RowText(asked_again, 9), kWinTargetPrompt + entry);
     EXPECT_EQ(asked_again.cursor().row, 9);
@@ -92,7 +92,7 @@ TEST(DuelSetUp, AcceptedTargetDrawsTheField) {
         platform.TypeWhenIdle(entry + "\r");
         Screen field;
         platform.WhenIdle([&](const Screen& screen) { field = screen; });
-        ASSERT_EQ(RunGame(platform, DuelMatch).ending, Ending::ScriptUsedUp) << entry;
+        ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp) << entry;
         EXPECT_EQ(RowText(field, 9).substr(0, 1), "\xB0") << entry;
         EXPECT_TRUE(FigureAt(field, 14, 4, kPlayer1Glyph)) << entry;
     }
@@ -122,7 +122,7 @@ TEST_P(TargetByPlay, EndsTheMatchAtItsScore) {
     platform.KeyWhenIdle(kUpKey);
     const int played = c.scores_that_win ? c.scores_that_win : c.scores_played;
     ScoreForPlayer1(platform, played);
-    const GameRun run = RunGame(platform, DuelMatch);
+    const GameRun run = RunGame(platform, duel::Match);
     if (c.scores_that_win) {
         EXPECT_EQ(run.ending, Ending::ProgramEnd) << c.entry;
         // Everything up to the last shot's key was taken, but not the idle after it.
@@ -150,7 +150,7 @@ TEST(DuelSetUp, BlankPatchIsBlankThoughCapturedBeforeTheIntro) {
     });
     Screen after;
     platform.WhenIdle([&](const Screen& screen) { after = screen; });
-    ASSERT_EQ(RunGame(platform, DuelMatch).ending, Ending::ScriptUsedUp);
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
     EXPECT_TRUE(dots_shown);
     EXPECT_TRUE(BoxIs(after, 130, 130, 480, 331, 0));
 }
@@ -200,7 +200,7 @@ TEST(DuelSetUp, GrassAndGroundFollowTheLineRule) {
     platform.TypeWhenIdle("\r");
     Screen field;
     platform.WhenIdle([&](const Screen& screen) { field = screen; });
-    ASSERT_EQ(RunGame(platform, DuelMatch).ending, Ending::ScriptUsedUp);
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
 
     const auto grass = GrassPixels();
     int mismatches = 0;
@@ -228,7 +228,7 @@ TEST(DuelSetUp, FieldWithNetsBordersFiguresAndFirstScoreLine) {
     platform.TypeWhenIdle("\r");
     Screen field;
     platform.WhenIdle([&](const Screen& screen) { field = screen; });
-    ASSERT_EQ(RunGame(platform, DuelMatch).ending, Ending::ScriptUsedUp);
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
 
     EXPECT_EQ(RowText(field, 1), Spaces(37) + "DAXO !!!");
     EXPECT_EQ(ColourAt(field, 1, 38), 14);

@@ -74,7 +74,7 @@ TEST_P(Miss, BesideTheNetsFliesOnToTheEdge) {
     platform.AtShow(RowIs(24, "Daneben !!!"), {}, [&](const Screen& s) { message = s; });
     Screen after;
     platform.WhenIdle([&](const Screen& s) { after = s; });
-    ASSERT_EQ(RunGame(platform, DuelMatch).ending, Ending::ScriptUsedUp);
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
 
     EXPECT_EQ(log.columns, c.player1_shoots ? Range(6, 79) : Range(75, 2));
     EXPECT_EQ(ColourOfText(message, 24, 1, "Daneben !!!"), 4);
@@ -104,7 +104,7 @@ TEST(DuelShot, SaveAtColumn60HidesTheKeeperUntilTheRedraw) {
     platform.AtShow(RowIs(24, "Gehalten !!!"), {}, [&](const Screen& s) { message = s; });
     Screen after;
     platform.WhenIdle([&](const Screen& s) { after = s; });
-    ASSERT_EQ(RunGame(platform, DuelMatch).ending, Ending::ScriptUsedUp);
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
 
     EXPECT_EQ(log.columns, Range(6, 60));
     EXPECT_EQ(CharAt(message, 14, 60), ' ');
@@ -142,7 +142,7 @@ TEST_P(Score, ShowsTheBallBesideTheNetAndTheEnlargedCount) {
     platform.AtShow(RowIs(24, "TOOOOOOR !!!"), {}, [&](const Screen& s) { message = s; });
     Screen after;
     platform.WhenIdle([&](const Screen& s) { after = s; });
-    ASSERT_EQ(RunGame(platform, DuelMatch).ending, Ending::ScriptUsedUp);
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
 
     // The ball beside the net is drawn after the last step's poll and gone by the next poll.
     EXPECT_EQ(log.columns, c.player1_shoots ? Range(6, 78) : Range(75, 3));
@@ -194,7 +194,7 @@ TEST(DuelShot, FromColumn65TheBallCrossesColumns67To78) {
     bool scored = false;
     platform.AtShow(RowIs(24, "TOOOOOOR !!!"), {},
                     [&](const Screen& s) { scored = BallAt(14, 79)(s); });
-    ASSERT_EQ(RunGame(platform, DuelMatch).ending, Ending::ScriptUsedUp);
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
     EXPECT_EQ(log.columns, Range(67, 78));
     EXPECT_TRUE(scored);
 }
@@ -213,7 +213,7 @@ TEST(DuelShot, TheShooterIsRedrawnLast) {
     platform.KeyWhenIdle(kEnterKey);
     Screen after_player2;
     platform.WhenIdle([&](const Screen& s) { after_player2 = s; });
-    ASSERT_EQ(RunGame(platform, DuelMatch).ending, Ending::ScriptUsedUp);
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
     EXPECT_TRUE(FigureAt(shared, 14, 30, kPlayer2Glyph));
     EXPECT_TRUE(FigureAt(after_player1, 14, 30, kPlayer1Glyph));
     EXPECT_EQ(RowText(after_player1, 3), std::string(35, ' ') + "Tore: 1 - 0");
@@ -248,7 +248,7 @@ TEST_P(Keeper, SavesOnlyInTheBallsCell) {
     platform.AtShow(RowIs(24, c.message));
     Screen after;
     platform.WhenIdle([&](const Screen& s) { after = s; });
-    ASSERT_EQ(RunGame(platform, DuelMatch).ending, Ending::ScriptUsedUp);
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
     const char glyph = c.player1_shoots ? kPlayer2Glyph : kPlayer1Glyph;
     EXPECT_TRUE(FigureAt(after, c.keeper_row, c.keeper_column, glyph));
     const std::string cell = std::to_string(c.keeper_row) + "," + std::to_string(c.keeper_column);
@@ -316,7 +316,7 @@ TEST_P(KeeperLimit, HoldsDuringTheFlight) {
     platform.AtShow(RowIs(24, "TOOOOOOR !!!"));
     Screen after;
     platform.WhenIdle([&](const Screen& s) { after = s; });
-    ASSERT_EQ(RunGame(platform, DuelMatch).ending, Ending::ScriptUsedUp);
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
     const char glyph = c.player1_shoots ? kPlayer2Glyph : kPlayer1Glyph;
     const std::string cell = std::to_string(c.keeper_row) + "," + std::to_string(c.keeper_column);
     EXPECT_EQ(CellsShowing(after, glyph), std::vector<std::string>{cell});
@@ -354,7 +354,7 @@ TEST(DuelShot, KeysDuringTheFlightAndTheWaitAreDropped) {
     platform.KeyWhenIdle("S");
     Screen moved;
     platform.WhenIdle([&](const Screen& s) { moved = s; });
-    ASSERT_EQ(RunGame(platform, DuelMatch).ending, Ending::ScriptUsedUp);
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
     EXPECT_EQ(CellsShowing(after, kPlayer1Glyph), std::vector<std::string>{"14,4"});
     EXPECT_EQ(CellsShowing(after, kPlayer2Glyph), std::vector<std::string>{"13,77"});
     EXPECT_EQ(RowText(after, 24), "");
@@ -375,7 +375,7 @@ TEST(DuelShot, EachStepAfterTheSecondLastsSixteenTonePeriods) {
     // The next poll is the drain's, after the wait and the put-back.
     Instant drained_at{0};
     platform.AtPoll({}, {}, [&](const Screen&) { drained_at = platform.Now(); });
-    ASSERT_EQ(RunGame(platform, DuelMatch).ending, Ending::ScriptUsedUp);
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
     ASSERT_EQ(log.columns, Range(6, 78));
 
     const double period_ns = kTonePeriodS * 1e9;
@@ -408,7 +408,7 @@ TEST(DuelWin, OnlyTheScoreThatReachesTheTargetEndsTheMatch) {
     platform.KeyWhenIdle(kEnterKey);  // player 1 on row 8: scored
     platform.AtShow(RowIs(24, "TOOOOOOR !!!"));
     platform.WhenIdle([](const Screen&) {});  // never reached
-    const GameRun run = RunGame(platform, DuelMatch);
+    const GameRun run = RunGame(platform, duel::Match);
     EXPECT_EQ(run.ending, Ending::ProgramEnd);
     EXPECT_EQ(platform.entries_left(), 1u);
     // The end leaves the graphics screen for a blank text screen.
@@ -438,7 +438,7 @@ TEST(DuelWin, AFractionalTargetLetsTheCountsGrowPast99) {
     // The last shot's message, and the field after it.
     platform.AtShow(RowIs(24, "TOOOOOOR !!!"), {}, [&](const Screen& s) { message_100 = s; });
     platform.WhenIdle([&](const Screen& s) { at_100 = s; });
-    ASSERT_EQ(RunGame(platform, DuelMatch).ending, Ending::ScriptUsedUp);
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
 
     EXPECT_EQ(RowText(at_10, 3), std::string(34, ' ') + "Tore: 10 - 0");
     EXPECT_EQ(RowText(at_100, 3), std::string(33, ' ') + "Tore: 100 - 0");

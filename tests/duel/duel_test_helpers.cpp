@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/font.h"
+#include "console/number_text.h"
 
 namespace duel_scenario {
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/number_text.h"
 #include "console/rounding.h"
 #include "soak/soak_driver.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "console/alt_keys.h"
 #include "console/cp437.h"
+#include "console/pc_keyboard.h"
 
 namespace {
 
@@ -169,6 +169,9 @@ const std::vector<Case> kCases = {
     {"ctrl arrows, rxvt",      {"\x1bOd\x1bOc"},         F, {Ext(115), Ext(116)}},
     {"ctrl home, rxvt",        {"\x1b[7^"},              F, {Ext(119)}},
     {"shift arrow is arrow",   {"\x1b[1;2A"},            F, {Ext(72)}},
+    {"ctrl up, down, ins, del", {"\x1b[1;5A\x1b[1;5B\x1b[2;5~\x1b[3;5~"}, F,
+                               {Ext(141), Ext(145), Ext(146), Ext(147)}},
+    {"ctrl pages",             {"\x1b[5;5~\x1b[6;5~"},   F, {Ext(132), Ext(118)}},
 
     // The keypad in application mode, as most keepers play.
     {"keypad plus and minus",  {"\x1bOk\x1bOm"},         F, {Ch('+'), Ch('-')}},
@@ -186,6 +189,7 @@ const std::vector<Case> kCases = {
     {"f1-f5 linux console",    {"\x1b[[A\x1b[[E"},       F, {Ext(59), Ext(63)}},
     {"ctrl f1, shift f12",     {"\x1b[1;5P\x1b[24;2~"},  F, {Ext(94), Ext(136)}},
     {"shift tab",              {"\x1b[Z"},               F, {Ext(15)}},
+    {"alt shift tab",          {"\x1b\x1b[Z"},           F, {Ext(165)}},
 
     // Sequences split across reads decode whole.
     {"split after esc",        {"\x1b", "[A"},           F, {Ext(72)}},
@@ -380,10 +384,12 @@ TEST(KeyDecoder, AltWithEveryLetterAndDigitIsItsScanCode) {
     const std::string keys_with_codes =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (char c : keys_with_codes) {
-        const auto character = static_cast<unsigned char>(c);
-        ASSERT_EQ(AltKeyOf(character).size(), 2u) << c;
+        const auto key = PcKeyOfCharacter(static_cast<unsigned char>(c));
+        ASSERT_TRUE(key) << c;
+        const KeyValue alt = PcKeyValue(*key, KeyModifiers{.alt = true});
+        ASSERT_EQ(alt.size(), 2u) << c;
         EXPECT_EQ(Printable(Decode({std::string("\x1b") + c}, Timing::AfterGrace)),
-                  Printable({AltKeyOf(character)}))
+                  Printable({alt}))
             << c;
     }
 }

@@ -32,6 +32,8 @@ const Held kMeta{.meta = true};
 const Held kCaps{.caps_lock = true};
 const Held kNum{.num_lock = true};
 const Held kNumShift{.shift = true, .num_lock = true};
+const Held kNumAlt{.alt = true, .num_lock = true};
+const Held kNumCtrl{.ctrl = true, .num_lock = true};
 
 struct Case {
     const char* name;
@@ -154,6 +156,27 @@ std::vector<Case> Cases() {
         {"F9",                   "F9",        "F9",        kNone,  {Ext(67)}},
         {"F10",                  "F10",       "F10",       kNone,  {Ext(68)}},
         {"F12",                  "F12",       "F12",       kNone,  {Ext(134)}},
+        // Ctrl and Alt with the rest of the cursor block and with Esc, Tab and Backspace: the
+        // PC's values, the same as the terminal and the window give.
+        {"Ctrl+Up",              "ArrowUp",   "ArrowUp",   kCtrl,  {Ext(141)}},
+        {"Ctrl+Down",            "ArrowDown", "ArrowDown", kCtrl,  {Ext(145)}},
+        {"Ctrl+Insert",          "Insert",    "Insert",    kCtrl,  {Ext(146)}},
+        {"Ctrl+Delete",          "Delete",    "Delete",    kCtrl,  {Ext(147)}},
+        {"Ctrl+Page Up",         "PageUp",    "PageUp",    kCtrl,  {Ext(132)}},
+        {"Alt+Up",               "ArrowUp",   "ArrowUp",   kAlt,   {Ext(152)}},
+        {"Ctrl+Alt+Left",        "ArrowLeft", "ArrowLeft", kCtrlAlt, {Ext(115)}},
+        {"Alt+F12",              "F12",       "F12",       kAlt,   {Ext(140)}},
+        {"Alt+Esc",              "Escape",    "Escape",    kAlt,   {Ext(1)}},
+        {"Alt+Tab",              "Tab",       "Tab",       kAlt,   {Ext(165)}},
+        {"Alt+Backspace",        "Backspace", "Backspace", kAlt,   {Ext(14)}},
+        {"Ctrl+Alt+Backspace",   "Backspace", "Backspace", kCtrlAlt, {}},
+        {"Ctrl+Tab",             "Tab",       "Tab",       kCtrl,  {Ext(148)}},
+        {"Ctrl+2 is NUL",        "Digit2",    "2",         kCtrl,  {Ext(3)}},
+        {"Ctrl+space",           "Space",     " ",         kCtrl,  {}},
+        // AltGr makes no combinations with the keys without a character.
+        {"AltGr+Left",           "ArrowLeft", "ArrowLeft", kAltGr, {}},
+        {"AltGr+Backspace",      "Backspace", "Backspace", kAltGr, {Chr(8)}},
+        {"Ctrl+AltGr+Backspace as Ctrl+Alt", "Backspace", "Backspace", kAltGrAsCtrlAlt, {Chr(127)}},
         {"DE Enter is named the same", "Enter", "Enter",   kShift, {Chr(13)}},
         {"Shift alone",          "ShiftLeft", "Shift",     kShift, {}},
         {"Alt alone",            "AltLeft",   "Alt",       kAlt,   {}},
@@ -179,6 +202,10 @@ std::vector<Case> Cases() {
         {"keypad point with Num Lock", "NumpadDecimal", ".",  kNum,      {Chr('.')}},
         {"DE keypad comma with Num Lock", "NumpadDecimal", ",", kNum,    {Chr(',')}},
         {"keypad Ctrl+7 without Num Lock", "Numpad7", "Home", kCtrl,     {Ext(119)}},
+        {"keypad Alt+8 without Num Lock", "Numpad8", "ArrowUp", kAlt,    {Ext(152)}},
+        // With Num Lock the keypad's digits only type: they are not the digit row's keys.
+        {"keypad Alt+8 with Num Lock", "Numpad8", "8",        kNumAlt,   {}},
+        {"keypad Ctrl+2 with Num Lock", "Numpad2", "2",       kNumCtrl,  {}},
         // Full screen.
         {"Alt+Enter",            "Enter",       "Enter", kAlt,   {}, false, true},
         {"Alt+keypad Enter",     "NumpadEnter", "Enter", kAlt,   {}, false, true},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -41,11 +42,29 @@ const Modifiers kNum{.num_lock = true};
 const Modifiers kNumShift{.shift = true, .num_lock = true};
 const Modifiers kNumCtrl{.ctrl = true, .num_lock = true};
 
-HostKeyPress Press(HostKey key, Modifiers m = kNone) {
-    return {key, 0, m, false};
+// A key without a character, and one of the keypad's digit keys by the key it is without Num Lock.
+HostKeyPress Press(unsigned char key, Modifiers m = kNone) {
+    HostKeyPress press;
+    press.key = key;
+    press.modifiers = m;
+    return press;
+}
+HostKeyPress Keypad(std::optional<unsigned char> key, Modifiers m = kNone) {
+    HostKeyPress press;
+    press.key = key;
+    press.keypad_digit = true;
+    press.modifiers = m;
+    return press;
 }
 HostKeyPress Label(char32_t label, Modifiers m = kNone) {
-    return {HostKey::Character, label, m, false};
+    HostKeyPress press;
+    press.label = label;
+    press.modifiers = m;
+    return press;
+}
+HostKeyPress Repeated(HostKeyPress press) {
+    press.repeat = true;
+    return press;
 }
 KeyValue Ext(int scan_code) {
     return ExtendedKey(static_cast<unsigned char>(scan_code));
@@ -60,7 +79,8 @@ std::vector<Event> Typed(char32_t label, const std::string& text, Modifiers m = 
 }
 
 std::vector<Case> Cases() {
-    using K = HostKey;
+    namespace K = ScanCode;
+    const std::optional<unsigned char> kKeypadFive;  // no key of its own
     // clang-format off
     return {
         // Letters, Shift and Caps Lock: the text carries the case the system chose.
@@ -102,6 +122,9 @@ std::vector<Case> Cases() {
         {"Ctrl Shift c",           {Label(U'c', kCtrlShift)},              {Chr(3)}},
         {"Ctrl letter with text",  Typed(U'j', "j", kCtrl),                {Chr(10)}},
         {"Ctrl digit",             Typed(U'1', "1", kCtrl),                {}},
+        {"Ctrl 2 is NUL",          Typed(U'2', "2", kCtrl),                {Ext(3)}},
+        {"Ctrl 6",                 Typed(U'6', "6", kCtrl),                {Chr(30)}},
+        {"Ctrl space",             Typed(U' ', " ", kCtrl),                {}},
         {"Ctrl umlaut",            Typed(U'\u00E4', "\u00E4", kCtrl),      {}},
         // Left Alt with a letter or digit: NUL and the PC's scan code, by the key's label, and
         // no text.
@@ -114,114 +137,128 @@ std::vector<Case> Cases() {
         {"Alt 9",                  Typed(U'9', "9", kAlt),                 {Ext(128)}},
         {"Alt 0",                  Typed(U'0', "0", kAlt),                 {Ext(129)}},
         {"Alt Shift 1",            Typed(U'1', "!", kAltShift),            {Ext(120)}},
-        {"Alt repeated",           {HostKeyPress{K::Character, U'w', kAlt, true}}, {Ext(17)}},
+        {"Alt repeated",           {Repeated(Label(U'w', kAlt))},          {Ext(17)}},
         {"Alt umlaut",             Typed(U'\u00E4', "\u00E4", kAlt),       {}},
         {"Alt space",              Typed(U' ', " ", kAlt),                 {}},
         {"Alt minus",              Typed(U'-', "-", kAlt),                 {}},
         {"Ctrl Alt letter",        Typed(U'a', "a", kCtrlAlt),             {}},
         // Left Alt with the cursor block, the keypad's without Num Lock and the function keys:
         // the Alt column; Ctrl goes first.
-        {"Alt Up",                 {Press(K::Up, kAlt)},                   {Ext(152)}},
-        {"Alt Down",               {Press(K::Down, kAlt)},                 {Ext(160)}},
-        {"Alt Left",               {Press(K::Left, kAlt)},                 {Ext(155)}},
-        {"Alt Right",              {Press(K::Right, kAlt)},                {Ext(157)}},
-        {"Alt Home",               {Press(K::Home, kAlt)},                 {Ext(151)}},
-        {"Alt End",                {Press(K::End, kAlt)},                  {Ext(159)}},
-        {"Alt Page Up",            {Press(K::PageUp, kAlt)},               {Ext(153)}},
-        {"Alt Page Down",          {Press(K::PageDown, kAlt)},             {Ext(161)}},
-        {"Alt Insert",             {Press(K::Insert, kAlt)},               {Ext(162)}},
-        {"Alt Delete",             {Press(K::Delete, kAlt)},               {Ext(163)}},
-        {"Alt F1",                 {Press(K::F1, kAlt)},                   {Ext(104)}},
-        {"Alt F10",                {Press(K::F10, kAlt)},                  {Ext(113)}},
-        {"Alt F12",                {Press(K::F12, kAlt)},                  {Ext(140)}},
-        {"Alt Shift Up",           {Press(K::Up, kAltShift)},              {Ext(152)}},
-        {"Ctrl Alt Left",          {Press(K::Left, kCtrlAlt)},             {Ext(115)}},
-        {"Alt keypad 8",           {Press(K::Keypad8, kAlt)},              {Ext(152)}},
-        {"Alt Num Lock keypad 8",  {Press(K::Keypad8, kNumAlt), Text{"8", kNumAlt}}, {}},
-        {"Alt Esc",                {Press(K::Escape, kAlt)},               {}},
-        {"Alt Tab",                {Press(K::Tab, kAlt)},                  {}},
-        {"Alt Backspace",          {Press(K::Backspace, kAlt)},            {}},
+        {"Alt Up",                 {Press(K::kUp, kAlt)},                  {Ext(152)}},
+        {"Alt Down",               {Press(K::kDown, kAlt)},                {Ext(160)}},
+        {"Alt Left",               {Press(K::kLeft, kAlt)},                {Ext(155)}},
+        {"Alt Right",              {Press(K::kRight, kAlt)},               {Ext(157)}},
+        {"Alt Home",               {Press(K::kHome, kAlt)},                {Ext(151)}},
+        {"Alt End",                {Press(K::kEnd, kAlt)},                 {Ext(159)}},
+        {"Alt Page Up",            {Press(K::kPageUp, kAlt)},              {Ext(153)}},
+        {"Alt Page Down",          {Press(K::kPageDown, kAlt)},            {Ext(161)}},
+        {"Alt Insert",             {Press(K::kInsert, kAlt)},              {Ext(162)}},
+        {"Alt Delete",             {Press(K::kDelete, kAlt)},              {Ext(163)}},
+        {"Alt F1",                 {Press(K::kF1, kAlt)},                  {Ext(104)}},
+        {"Alt F10",                {Press(K::kF10, kAlt)},                 {Ext(113)}},
+        {"Alt F12",                {Press(K::kF12, kAlt)},                 {Ext(140)}},
+        {"Alt Shift Up",           {Press(K::kUp, kAltShift)},             {Ext(152)}},
+        {"Ctrl Alt Left",          {Press(K::kLeft, kCtrlAlt)},            {Ext(115)}},
+        {"Alt keypad 8",           {Keypad(K::kUp, kAlt)},                 {Ext(152)}},
+        {"Alt Num Lock keypad 8",  {Keypad(K::kUp, kNumAlt), Text{"8", kNumAlt}}, {}},
+        // Alt with Esc, Tab and Backspace: the PC's Alt codes, as the terminal gives them.
+        {"Alt Esc",                {Press(K::kEsc, kAlt)},                 {Ext(1)}},
+        {"Alt Tab",                {Press(K::kTab, kAlt)},                 {Ext(165)}},
+        {"Alt Shift Tab",          {Press(K::kTab, kAltShift)},            {Ext(165)}},
+        {"Alt Backspace",          {Press(K::kBackspace, kAlt)},           {Ext(14)}},
+        {"Ctrl Alt Backspace",     {Press(K::kBackspace, kCtrlAlt)},       {}},
         // The right Alt is AltGr: its characters stay characters, never Alt codes, and with the
         // left Alt held too it still types.
         {"AltGr a types its letter", Typed(U'a', "\u00E6", kAltGr),        {Chr(145)}},
         {"AltGr 2 is superscript two", Typed(U'2', "\u00B2", kAltGr),      {Chr(253)}},
         {"AltGr with left Alt types", Typed(U'q', "@", kBothAlts),         {"@"}},
-        {"AltGr with left Alt arrow", {Press(K::Up, kBothAlts)},           {}},
+        {"AltGr with left Alt arrow", {Press(K::kUp, kBothAlts)},          {}},
         // Alt+Enter switches full screen and never reaches the game.
-        {"Alt Enter",              {Press(K::Enter, kAlt)},                {}, 1},
-        {"Alt keypad Enter",       {Press(K::KeypadEnter, kAlt)},          {}, 1},
-        {"right Alt Enter",        {Press(K::Enter, kAltGr)},              {}, 1},
-        {"Alt Enter held",         {HostKeyPress{K::Enter, 0, kAlt, false},
-                                    HostKeyPress{K::Enter, 0, kAlt, true}}, {}, 1},
+        {"Alt Enter",              {Press(K::kEnter, kAlt)},               {}, 1},
+        {"Alt keypad Enter",       {Press(K::kEnter, kAlt)},               {}, 1},
+        {"right Alt Enter",        {Press(K::kEnter, kAltGr)},             {}, 1},
+        {"Alt Enter held",         {Press(K::kEnter, kAlt),
+                                    Repeated(Press(K::kEnter, kAlt))}, {}, 1},
         // The control keys.
-        {"Enter",                  {Press(K::Enter)},                      {Chr(13)}},
-        {"Shift Enter",            {Press(K::Enter, kShift)},              {Chr(13)}},
-        {"Ctrl Enter",             {Press(K::Enter, kCtrl)},               {Chr(10)}},
+        {"Enter",                  {Press(K::kEnter)},                     {Chr(13)}},
+        {"Shift Enter",            {Press(K::kEnter, kShift)},             {Chr(13)}},
+        {"Ctrl Enter",             {Press(K::kEnter, kCtrl)},              {Chr(10)}},
         // The keypad's Enter is Enter (player 2 shoots with it), with Num Lock or without.
-        {"keypad Enter",           {Press(K::KeypadEnter, kNum)},          {Chr(13)}},
-        {"keypad Enter without Num Lock", {Press(K::KeypadEnter)},         {Chr(13)}},
-        {"Shift keypad Enter",     {Press(K::KeypadEnter, kShift)},        {Chr(13)}},
-        {"Ctrl keypad Enter",      {Press(K::KeypadEnter, kCtrl)},         {Chr(10)}},
-        {"Esc",                    {Press(K::Escape)},                     {Chr(27)}},
-        {"Backspace",              {Press(K::Backspace)},                  {Chr(8)}},
-        {"Ctrl Backspace",         {Press(K::Backspace, kCtrl)},           {Chr(127)}},
-        {"Tab",                    {Press(K::Tab)},                        {Chr(9)}},
-        {"Shift Tab",              {Press(K::Tab, kShift)},                {Ext(15)}},
-        {"repeated Backspace",     {HostKeyPress{K::Backspace, 0, kNone, true}}, {Chr(8)}},
+        {"keypad Enter",           {Press(K::kEnter, kNum)},               {Chr(13)}},
+        {"keypad Enter without Num Lock", {Press(K::kEnter)},              {Chr(13)}},
+        {"Shift keypad Enter",     {Press(K::kEnter, kShift)},             {Chr(13)}},
+        {"Ctrl keypad Enter",      {Press(K::kEnter, kCtrl)},              {Chr(10)}},
+        {"Esc",                    {Press(K::kEsc)},                       {Chr(27)}},
+        {"Backspace",              {Press(K::kBackspace)},                 {Chr(8)}},
+        {"Ctrl Backspace",         {Press(K::kBackspace, kCtrl)},          {Chr(127)}},
+        {"Tab",                    {Press(K::kTab)},                       {Chr(9)}},
+        {"Shift Tab",              {Press(K::kTab, kShift)},               {Ext(15)}},
+        {"repeated Backspace",     {Repeated(Press(K::kBackspace))},       {Chr(8)}},
         // Every key without a character.
-        {"Up",                     {Press(K::Up)},                         {Ext(72)}},
-        {"Down",                   {Press(K::Down)},                       {Ext(80)}},
-        {"Left",                   {Press(K::Left)},                       {Ext(75)}},
-        {"Right",                  {Press(K::Right)},                      {Ext(77)}},
-        {"Home",                   {Press(K::Home)},                       {Ext(71)}},
-        {"End",                    {Press(K::End)},                        {Ext(79)}},
-        {"Page Up",                {Press(K::PageUp)},                     {Ext(73)}},
-        {"Page Down",              {Press(K::PageDown)},                   {Ext(81)}},
-        {"Insert",                 {Press(K::Insert)},                     {Ext(82)}},
-        {"Delete",                 {Press(K::Delete)},                     {Ext(83)}},
-        {"F1",                     {Press(K::F1)},                         {Ext(59)}},
-        {"F2",                     {Press(K::F2)},                         {Ext(60)}},
-        {"F3",                     {Press(K::F3)},                         {Ext(61)}},
-        {"F4",                     {Press(K::F4)},                         {Ext(62)}},
-        {"F5",                     {Press(K::F5)},                         {Ext(63)}},
-        {"F6",                     {Press(K::F6)},                         {Ext(64)}},
-        {"F7",                     {Press(K::F7)},                         {Ext(65)}},
-        {"F8",                     {Press(K::F8)},                         {Ext(66)}},
-        {"F9",                     {Press(K::F9)},                         {Ext(67)}},
-        {"F10",                    {Press(K::F10)},                        {Ext(68)}},
-        {"F11",                    {Press(K::F11)},                        {Ext(133)}},
-        {"F12",                    {Press(K::F12)},                        {Ext(134)}},
-        {"Shift F1",               {Press(K::F1, kShift)},                 {Ext(84)}},
-        {"Ctrl F10",               {Press(K::F10, kCtrl)},                 {Ext(103)}},
-        {"Ctrl Left",              {Press(K::Left, kCtrl)},                {Ext(115)}},
-        {"Ctrl Right",             {Press(K::Right, kCtrl)},               {Ext(116)}},
-        {"Ctrl Home",              {Press(K::Home, kCtrl)},                {Ext(119)}},
-        {"Ctrl End",               {Press(K::End, kCtrl)},                 {Ext(117)}},
-        {"Ctrl Up gives nothing",  {Press(K::Up, kCtrl)},                  {}},
-        {"Shift Up",               {Press(K::Up, kShift)},                 {Ext(72)}},
-        {"repeated Down",          {HostKeyPress{K::Down, 0, kNone, true}}, {Ext(80)}},
-        {"AltGr arrow",            {Press(K::Left, kAltGr)},               {}},
+        {"Up",                     {Press(K::kUp)},                        {Ext(72)}},
+        {"Down",                   {Press(K::kDown)},                      {Ext(80)}},
+        {"Left",                   {Press(K::kLeft)},                      {Ext(75)}},
+        {"Right",                  {Press(K::kRight)},                     {Ext(77)}},
+        {"Home",                   {Press(K::kHome)},                      {Ext(71)}},
+        {"End",                    {Press(K::kEnd)},                       {Ext(79)}},
+        {"Page Up",                {Press(K::kPageUp)},                    {Ext(73)}},
+        {"Page Down",              {Press(K::kPageDown)},                  {Ext(81)}},
+        {"Insert",                 {Press(K::kInsert)},                    {Ext(82)}},
+        {"Delete",                 {Press(K::kDelete)},                    {Ext(83)}},
+        {"F1",                     {Press(K::kF1)},                        {Ext(59)}},
+        {"F2",                     {Press(K::kF2)},                        {Ext(60)}},
+        {"F3",                     {Press(K::kF3)},                        {Ext(61)}},
+        {"F4",                     {Press(K::kF4)},                        {Ext(62)}},
+        {"F5",                     {Press(K::kF5)},                        {Ext(63)}},
+        {"F6",                     {Press(K::kF6)},                        {Ext(64)}},
+        {"F7",                     {Press(K::kF7)},                        {Ext(65)}},
+        {"F8",                     {Press(K::kF8)},                        {Ext(66)}},
+        {"F9",                     {Press(K::kF9)},                        {Ext(67)}},
+        {"F10",                    {Press(K::kF10)},                       {Ext(68)}},
+        {"F11",                    {Press(K::kF11)},                       {Ext(133)}},
+        {"F12",                    {Press(K::kF12)},                       {Ext(134)}},
+        {"Shift F1",               {Press(K::kF1, kShift)},                {Ext(84)}},
+        {"Ctrl F10",               {Press(K::kF10, kCtrl)},                {Ext(103)}},
+        {"Ctrl Left",              {Press(K::kLeft, kCtrl)},               {Ext(115)}},
+        {"Ctrl Right",             {Press(K::kRight, kCtrl)},              {Ext(116)}},
+        {"Ctrl Home",              {Press(K::kHome, kCtrl)},               {Ext(119)}},
+        {"Ctrl End",               {Press(K::kEnd, kCtrl)},                {Ext(117)}},
+        // Ctrl with the rest of the cursor block: the PC's values, as the terminal gives them.
+        {"Ctrl Up",                {Press(K::kUp, kCtrl)},                 {Ext(141)}},
+        {"Ctrl Down",              {Press(K::kDown, kCtrl)},               {Ext(145)}},
+        {"Ctrl Insert",            {Press(K::kInsert, kCtrl)},             {Ext(146)}},
+        {"Ctrl Delete",            {Press(K::kDelete, kCtrl)},             {Ext(147)}},
+        {"Ctrl Page Up",           {Press(K::kPageUp, kCtrl)},             {Ext(132)}},
+        {"Ctrl Page Down",         {Press(K::kPageDown, kCtrl)},           {Ext(118)}},
+        {"Ctrl keypad 8",          {Keypad(K::kUp, kCtrl)},                {Ext(141)}},
+        {"Ctrl Tab",               {Press(K::kTab, kCtrl)},                {Ext(148)}},
+        {"Shift F12",              {Press(K::kF12, kShift)},               {Ext(136)}},
+        {"Ctrl F11",               {Press(K::kF11, kCtrl)},                {Ext(137)}},
+        {"Shift Up",               {Press(K::kUp, kShift)},                {Ext(72)}},
+        {"repeated Down",          {Repeated(Press(K::kDown))},            {Ext(80)}},
+        {"AltGr arrow",            {Press(K::kLeft, kAltGr)},              {}},
+        {"AltGr Backspace",        {Press(K::kBackspace, kAltGr)},         {Chr(8)}},
         // The keypad without Num Lock is the cursor block.
-        {"keypad 8",               {Press(K::Keypad8)},                    {Ext(72)}},
-        {"keypad 2",               {Press(K::Keypad2)},                    {Ext(80)}},
-        {"keypad 4",               {Press(K::Keypad4)},                    {Ext(75)}},
-        {"keypad 6",               {Press(K::Keypad6)},                    {Ext(77)}},
-        {"keypad 7",               {Press(K::Keypad7)},                    {Ext(71)}},
-        {"keypad 1",               {Press(K::Keypad1)},                    {Ext(79)}},
-        {"keypad 9",               {Press(K::Keypad9)},                    {Ext(73)}},
-        {"keypad 3",               {Press(K::Keypad3)},                    {Ext(81)}},
-        {"keypad 0",               {Press(K::Keypad0)},                    {Ext(82)}},
-        {"keypad period",          {Press(K::KeypadPeriod)},               {Ext(83)}},
-        {"keypad 5",               {Press(K::Keypad5)},                    {}},
-        {"Ctrl keypad 4",          {Press(K::Keypad4, kCtrl)},             {Ext(115)}},
-        {"Shift keypad 8 types",   {Press(K::Keypad8, kShift), Text{"8", kShift}}, {"8"}},
+        {"keypad 8",               {Keypad(K::kUp)},                       {Ext(72)}},
+        {"keypad 2",               {Keypad(K::kDown)},                     {Ext(80)}},
+        {"keypad 4",               {Keypad(K::kLeft)},                     {Ext(75)}},
+        {"keypad 6",               {Keypad(K::kRight)},                    {Ext(77)}},
+        {"keypad 7",               {Keypad(K::kHome)},                     {Ext(71)}},
+        {"keypad 1",               {Keypad(K::kEnd)},                      {Ext(79)}},
+        {"keypad 9",               {Keypad(K::kPageUp)},                   {Ext(73)}},
+        {"keypad 3",               {Keypad(K::kPageDown)},                 {Ext(81)}},
+        {"keypad 0",               {Keypad(K::kInsert)},                   {Ext(82)}},
+        {"keypad period",          {Keypad(K::kDelete)},                   {Ext(83)}},
+        {"keypad 5",               {Keypad(kKeypadFive)},                  {}},
+        {"Ctrl keypad 4",          {Keypad(K::kLeft, kCtrl)},              {Ext(115)}},
+        {"Shift keypad 8 types",   {Keypad(K::kUp, kShift), Text{"8", kShift}}, {"8"}},
         // With Num Lock it types digits; Shift turns it back into the cursor block.
-        {"Num Lock keypad 8",      {Press(K::Keypad8, kNum), Text{"8", kNum}}, {"8"}},
-        {"Num Lock keypad 5",      {Press(K::Keypad5, kNum), Text{"5", kNum}}, {"5"}},
-        {"Num Lock keypad period", {Press(K::KeypadPeriod, kNum), Text{".", kNum}}, {"."}},
-        {"Num Lock Shift keypad 8", {Press(K::Keypad8, kNumShift)},        {Ext(72)}},
-        {"Num Lock Ctrl keypad 8", {Press(K::Keypad8, kNumCtrl), Text{"8", kNumCtrl}}, {}},
-        {"other key",              {Press(K::Other)},                      {}},
+        {"Num Lock keypad 8",      {Keypad(K::kUp, kNum), Text{"8", kNum}}, {"8"}},
+        {"Num Lock keypad 5",      {Keypad(kKeypadFive, kNum), Text{"5", kNum}}, {"5"}},
+        {"Num Lock keypad period", {Keypad(K::kDelete, kNum), Text{".", kNum}}, {"."}},
+        {"Num Lock Shift keypad 8", {Keypad(K::kUp, kNumShift)},           {Ext(72)}},
+        {"Num Lock Ctrl keypad 8", {Keypad(K::kUp, kNumCtrl), Text{"8", kNumCtrl}}, {}},
+        {"other key",              {HostKeyPress{}},                       {}},
     };
     // clang-format on
 }

@@ -103,4 +103,32 @@ TEST(KeysOfWord, NamesAndText) {
     EXPECT_EQ(KeysOfWord("\xC3"), std::nullopt);
 }
 
+// Every name a key script has used, with the key's value; the names are those of the PC
+// keyboard's table, and a word that names no key is text, however it looks.
+TEST(KeysOfWord, TheNamedKeys) {
+    struct Case {
+        const char* word;
+        KeyValue key;
+    };
+    // clang-format off
+    const Case kCases[] = {
+        {"Enter", "\r"}, {"Esc", "\x1b"}, {"Tab", "\t"}, {"Backspace", "\b"}, {"Space", " "},
+        {"Up", ExtendedKey(72)}, {"Down", ExtendedKey(80)}, {"Left", ExtendedKey(75)},
+        {"Right", ExtendedKey(77)}, {"Home", ExtendedKey(71)}, {"End", ExtendedKey(79)},
+        {"PageUp", ExtendedKey(73)}, {"PageDown", ExtendedKey(81)}, {"Insert", ExtendedKey(82)},
+        {"Delete", ExtendedKey(83)},
+        {"F1", ExtendedKey(59)}, {"F2", ExtendedKey(60)}, {"F3", ExtendedKey(61)},
+        {"F4", ExtendedKey(62)}, {"F5", ExtendedKey(63)}, {"F6", ExtendedKey(64)},
+        {"F7", ExtendedKey(65)}, {"F8", ExtendedKey(66)}, {"F9", ExtendedKey(67)},
+        {"F10", ExtendedKey(68)}, {"F11", ExtendedKey(133)}, {"F12", ExtendedKey(134)},
+        // Words that name no key are their text.
+        {"a", "a"}, {"A", "A"}, {"J", "J"}, {"7", "7"}, {"+", "+"},
+    };
+    // clang-format on
+    for (const Case& c : kCases)
+        EXPECT_EQ(KeysOfWord(c.word), std::vector<KeyValue>{c.key}) << c.word;
+    EXPECT_EQ(KeysOfWord("up"), (std::vector<KeyValue>{"u", "p"}));
+    EXPECT_EQ(KeysOfWord("F13"), (std::vector<KeyValue>{"F", "1", "3"}));
+}
+
 }  // namespace

@@ -4,8 +4,9 @@
 #include <array>
 #include <optional>
 
-#include "console/alt_keys.h"
 #include "console/cp437.h"
+#include "console/pc_keyboard.h"
+#include "console/utf8.h"
 
 namespace {
 
@@ -15,115 +16,42 @@ constexpr unsigned char kEsc = 0x1B;
 constexpr unsigned char kCancel = 0x18;
 constexpr unsigned char kSubstitute = 0x1A;
 
-// The keys without a character, and the PC scan code each gives alone and with a modifier.
-enum class Key {
-    Up,
-    Down,
-    Left,
-    Right,
-    Home,
-    End,
-    PageUp,
-    PageDown,
-    Insert,
-    Delete,
-    F1,
-    F2,
-    F3,
-    F4,
-    F5,
-    F6,
-    F7,
-    F8,
-    F9,
-    F10,
-    F11,
-    F12,
-};
-
-struct ScanCodes {
-    unsigned char plain;
-    unsigned char shift;
-    unsigned char ctrl;
-    unsigned char alt;
-};
-
-// clang-format off
-constexpr std::array<ScanCodes, 22> kScanCodes = {{
-    //  plain shift  ctrl   alt
-    {   72,    72,   141,   152 },  // Up
-    {   80,    80,   145,   160 },  // Down
-    {   75,    75,   115,   155 },  // Left
-    {   77,    77,   116,   157 },  // Right
-    {   71,    71,   119,   151 },  // Home
-    {   79,    79,   117,   159 },  // End
-    {   73,    73,   132,   153 },  // Page Up
-    {   81,    81,   118,   161 },  // Page Down
-    {   82,    82,   146,   162 },  // Insert
-    {   83,    83,   147,   163 },  // Delete
-    {   59,    84,    94,   104 },  // F1
-    {   60,    85,    95,   105 },  // F2
-    {   61,    86,    96,   106 },  // F3
-    {   62,    87,    97,   107 },  // F4
-    {   63,    88,    98,   108 },  // F5
-    {   64,    89,    99,   109 },  // F6
-    {   65,    90,   100,   110 },  // F7
-    {   66,    91,   101,   111 },  // F8
-    {   67,    92,   102,   112 },  // F9
-    {   68,    93,   103,   113 },  // F10
-    {  133,   135,   137,   139 },  // F11
-    {  134,   136,   138,   140 },  // F12
-}};
-
 // The final byte of CSI and SS3 sequences that name a key by a letter.
 struct LetterKey {
     char final_byte;
-    Key key;
+    unsigned char key;
 };
+// clang-format off
 constexpr std::array<LetterKey, 10> kLetterKeys = {{
-    {'A', Key::Up},   {'B', Key::Down}, {'C', Key::Right}, {'D', Key::Left},
-    {'H', Key::Home}, {'F', Key::End},
-    {'P', Key::F1},   {'Q', Key::F2},   {'R', Key::F3},    {'S', Key::F4},
+    {'A', ScanCode::kUp},   {'B', ScanCode::kDown}, {'C', ScanCode::kRight}, {'D', ScanCode::kLeft},
+    {'H', ScanCode::kHome}, {'F', ScanCode::kEnd},
+    {'P', ScanCode::kF1},   {'Q', ScanCode::kF2},   {'R', ScanCode::kF3},    {'S', ScanCode::kF4},
 }};
+// clang-format on
 
 // CSI n ~: the key by its number, as xterm, the Linux console and rxvt send them.
 struct NumberKey {
     int number;
-    Key key;
+    unsigned char key;
 };
+// clang-format off
 constexpr std::array<NumberKey, 20> kNumberKeys = {{
-    { 1, Key::Home},   { 2, Key::Insert}, { 3, Key::Delete}, { 4, Key::End},
-    { 5, Key::PageUp}, { 6, Key::PageDown}, { 7, Key::Home}, { 8, Key::End},
-    {11, Key::F1},  {12, Key::F2},  {13, Key::F3},  {14, Key::F4},  {15, Key::F5},
-    {17, Key::F6},  {18, Key::F7},  {19, Key::F8},  {20, Key::F9},  {21, Key::F10},
-    {23, Key::F11}, {24, Key::F12},
+    { 1, ScanCode::kHome},   { 2, ScanCode::kInsert},   { 3, ScanCode::kDelete},
+    { 4, ScanCode::kEnd},    { 5, ScanCode::kPageUp},   { 6, ScanCode::kPageDown},
+    { 7, ScanCode::kHome},   { 8, ScanCode::kEnd},
+    {11, ScanCode::kF1},     {12, ScanCode::kF2},       {13, ScanCode::kF3},
+    {14, ScanCode::kF4},     {15, ScanCode::kF5},       {17, ScanCode::kF6},
+    {18, ScanCode::kF7},     {19, ScanCode::kF8},       {20, ScanCode::kF9},
+    {21, ScanCode::kF10},    {23, ScanCode::kF11},      {24, ScanCode::kF12},
 }};
 // clang-format on
 
-// The modifier keys held, from xterm's parameter (1 + shift 1 + alt 2 + ctrl 4 + meta 8) or
-// from rxvt's final bytes.
-struct Modifiers {
-    bool shift = false;
-    bool alt = false;
-    bool ctrl = false;
-};
-
-Modifiers ModifiersOfParameter(int parameter) {
+// The modifier keys held, from xterm's parameter (1 + shift 1 + alt 2 + ctrl 4 + meta 8).
+KeyModifiers ModifiersOfParameter(int parameter) {
     if (parameter < 2)
         return {};
     const int bits = parameter - 1;
-    return Modifiers{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
-}
-
-KeyValue KeyWith(Key key, Modifiers modifiers) {
-    const ScanCodes& codes = kScanCodes[static_cast<int>(key)];
-    if (modifiers.ctrl)
-        return ExtendedKey(codes.ctrl);
-    if (modifiers.alt)
-        return ExtendedKey(codes.alt);
-    if (modifiers.shift)
-        return ExtendedKey(codes.shift);
-    return ExtendedKey(codes.plain);
+    return KeyModifiers{.shift = (bits & 1) != 0, .ctrl = (bits & 4) != 0, .alt = (bits & 2) != 0};
 }
 
 // The numbers of "n;m" parameters; empty ones count as 0. Nothing for private or odd ones.
@@ -143,40 +71,41 @@ std::optional<std::vector<int>> NumbersOf(std::string_view parameters) {
     return numbers;
 }
 
-Modifiers Together(Modifiers modifiers, Modifiers extra) {
+KeyModifiers Together(KeyModifiers modifiers, KeyModifiers extra) {
     modifiers.shift |= extra.shift;
-    modifiers.alt |= extra.alt;
     modifiers.ctrl |= extra.ctrl;
+    modifiers.alt |= extra.alt;
     return modifiers;
 }
 
-KeyValue KeyOfTilde(const std::vector<int>& numbers, Modifiers extra) {
+KeyValue KeyOfTilde(const std::vector<int>& numbers, KeyModifiers extra) {
     for (const NumberKey& entry : kNumberKeys) {
         if (entry.number != numbers[0])
             continue;
-        const Modifiers modifiers =
-            numbers.size() > 1 ? ModifiersOfParameter(numbers[1]) : Modifiers{};
-        return KeyWith(entry.key, Together(modifiers, extra));
+        const KeyModifiers modifiers =
+            numbers.size() > 1 ? ModifiersOfParameter(numbers[1]) : KeyModifiers{};
+        return PcKeyValue(entry.key, Together(modifiers, extra));
     }
     return {};
 }
 
-KeyValue KeyOfLetter(char final_byte, const std::vector<int>& numbers, Modifiers extra) {
+KeyValue KeyOfLetter(char final_byte, const std::vector<int>& numbers, KeyModifiers extra) {
     // "1;5D" carries the modifier second; some terminals send it alone, "5D".
     const int modifier = numbers.size() > 1 ? numbers[1] : numbers[0];
     for (const LetterKey& entry : kLetterKeys) {
         if (entry.final_byte == final_byte)
-            return KeyWith(entry.key, Together(ModifiersOfParameter(modifier), extra));
+            return PcKeyValue(entry.key, Together(ModifiersOfParameter(modifier), extra));
     }
     return {};
 }
 
 // rxvt sends Shift+arrows as CSI a-d and Ctrl+arrows as SS3 a-d.
-KeyValue KeyOfRxvtArrow(char final_byte, Modifiers modifiers) {
-    constexpr std::array<Key, 4> kArrows = {Key::Up, Key::Down, Key::Right, Key::Left};
+KeyValue KeyOfRxvtArrow(char final_byte, KeyModifiers modifiers) {
+    constexpr std::array<unsigned char, 4> kArrows = {ScanCode::kUp, ScanCode::kDown,
+                                                      ScanCode::kRight, ScanCode::kLeft};
     if (final_byte < 'a' || final_byte > 'd')
         return {};
-    return KeyWith(kArrows[final_byte - 'a'], modifiers);
+    return PcKeyValue(kArrows[final_byte - 'a'], modifiers);
 }
 
 // The keypad in application mode sends SS3 and a letter for each of its keys.
@@ -184,65 +113,63 @@ KeyValue KeyOfKeypad(char final_byte) {
     constexpr std::string_view kLetters = "jklmnopqrstuvwxyX";
     constexpr std::string_view kCharacters = "*+,-./0123456789=";
     if (final_byte == 'M')
-        return CharacterKey(13);
+        return PcKeyValue(ScanCode::kEnter, {});
     const std::size_t at = kLetters.find(final_byte);
     if (at == std::string_view::npos)
         return {};
     return CharacterKey(static_cast<unsigned char>(kCharacters[at]));
 }
 
-// Alt with a key that sends a control byte. The PC gives Alt+Enter, Alt+Backspace and Alt+Tab
-// scan codes of their own; Ctrl+Alt with a letter gives nothing.
-KeyValue AltKeyOfControl(unsigned char byte) {
+// The key that sends a control byte, with Ctrl where the byte says so: Enter sends CR (or LF),
+// Backspace DEL (or BS), Tab HT, Ctrl with a letter the letter's control character, and
+// Ctrl+Space and Ctrl+2 NUL, which the PC gives for Ctrl+2. Nothing for the others (ESC, and
+// the bytes 28-31 of Ctrl with signs), which no key of the table sends.
+struct ControlKey {
+    unsigned char key;
+    KeyModifiers held;
+};
+std::optional<ControlKey> KeyOfControlByte(unsigned char byte) {
     switch (byte) {
         case '\r':
         case '\n':
-            return ExtendedKey(28);
+            return ControlKey{ScanCode::kEnter, {}};
         case 8:
         case 127:
-            return ExtendedKey(14);
+            return ControlKey{ScanCode::kBackspace, {}};
         case '\t':
-            return ExtendedKey(165);
+            return ControlKey{ScanCode::kTab, {}};
+        case 0:
+            return ControlKey{ScanCode::kTwo, {.ctrl = true}};
         default:
-            return {};
+            break;
     }
+    if (byte >= 1 && byte <= 26)
+        return ControlKey{*PcKeyOfCharacter(U'a' + (byte - 1)), {.ctrl = true}};
+    return std::nullopt;
 }
-
-bool IsUtf8Continuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
-
-// The lead bytes of two-byte UTF-8 characters, the longest form a mouse report value takes.
-bool IsUtf8PairLead(unsigned char byte) {
-    return byte >= 0xC2 && byte <= 0xDF;
-}
-
-}  // namespace
-
-namespace {
 
 KeyValue KeyOfSs3(char final_byte, const std::vector<int>& numbers, bool alt) {
-    if (KeyValue key = KeyOfRxvtArrow(final_byte, Modifiers{.alt = alt, .ctrl = true});
+    if (KeyValue key = KeyOfRxvtArrow(final_byte, KeyModifiers{.ctrl = true, .alt = alt});
         !key.empty()) {
         return key;
     }
     if (KeyValue key = KeyOfKeypad(final_byte); !key.empty())
         return alt ? KeyValue{} : key;  // Alt with a keypad key: nothing
-    return KeyOfLetter(final_byte, numbers, Modifiers{.alt = alt});
+    return KeyOfLetter(final_byte, numbers, KeyModifiers{.alt = alt});
 }
 
 KeyValue KeyOfCsi(char final_byte, const std::vector<int>& numbers, bool alt) {
     switch (final_byte) {
         case '~':
-            return KeyOfTilde(numbers, Modifiers{.alt = alt});
+            return KeyOfTilde(numbers, KeyModifiers{.alt = alt});
         case '$':
-            return KeyOfTilde(numbers, Modifiers{.shift = true, .alt = alt});
+            return KeyOfTilde(numbers, KeyModifiers{.shift = true, .alt = alt});
         case '^':
-            return KeyOfTilde(numbers, Modifiers{.alt = alt, .ctrl = true});
+            return KeyOfTilde(numbers, KeyModifiers{.ctrl = true, .alt = alt});
         case '@':
-            return KeyOfTilde(numbers, Modifiers{.shift = true, .alt = alt, .ctrl = true});
+            return KeyOfTilde(numbers, KeyModifiers{.shift = true, .ctrl = true, .alt = alt});
         case 'Z':
-            return alt ? KeyValue{} : ExtendedKey(15);  // Shift+Tab
+            return PcKeyValue(ScanCode::kTab, KeyModifiers{.shift = true, .alt = alt});  // back tab
         case 'R':
             // A row and a column: the answer to a query of the cursor position. Ctrl, Alt or
             // Shift with F3 in this form look the same; the game has no use for them.
@@ -252,20 +179,22 @@ KeyValue KeyOfCsi(char final_byte, const std::vector<int>& numbers, bool alt) {
         default:
             break;
     }
-    if (KeyValue key = KeyOfRxvtArrow(final_byte, Modifiers{.shift = true, .alt = alt});
+    if (KeyValue key = KeyOfRxvtArrow(final_byte, KeyModifiers{.shift = true, .alt = alt});
         !key.empty()) {
         return key;
     }
-    return KeyOfLetter(final_byte, numbers, Modifiers{.alt = alt});
+    return KeyOfLetter(final_byte, numbers, KeyModifiers{.alt = alt});
 }
 
-}  // namespace
-
+// The key of a finished escape sequence: introducer '[' or 'O', the parameter bytes, the final
+// byte, and whether an ESC came before it (Alt). Empty for a sequence that is no key the game
+// knows, and for the terminal's reports.
 KeyValue KeyOfSequence(char introducer, std::string_view parameters, char final_byte, bool alt) {
     if (introducer == '[' && parameters == "[") {
+        // The Linux console's F1-F5.
         if (final_byte >= 'A' && final_byte <= 'E') {
-            const int f1 = static_cast<int>(Key::F1);
-            return KeyWith(static_cast<Key>(f1 + (final_byte - 'A')), Modifiers{.alt = alt});
+            const auto key = static_cast<unsigned char>(ScanCode::kF1 + (final_byte - 'A'));
+            return PcKeyValue(key, KeyModifiers{.alt = alt});
         }
         return {};
     }
@@ -277,6 +206,14 @@ KeyValue KeyOfSequence(char introducer, std::string_view parameters, char final_
     return introducer == 'O' ? KeyOfSs3(final_byte, *numbers, alt)
                              : KeyOfCsi(final_byte, *numbers, alt);
 }
+
+// Alt with a character key: the key whose label the character is, or nothing.
+KeyValue AltKeyOfCharacter(unsigned char character) {
+    const auto key = PcKeyOfCharacter(character);
+    return key ? PcKeyValue(*key, KeyModifiers{.alt = true}) : KeyValue{};
+}
+
+}  // namespace
 
 void KeyDecoder::Watched(Instant now) {
     quiet_until_ = std::max(quiet_until_, now);
@@ -333,12 +270,8 @@ void KeyDecoder::Ground(unsigned char byte, std::vector<KeyValue>& keys) {
     if (byte == kEsc) {
         state_ = State::Escape;
         pending_since_ = quiet_until_;
-    } else if (byte == '\r' || byte == '\n') {
-        keys.push_back(CharacterKey('\r'));
-    } else if (byte == 127 || byte == 8) {
-        keys.push_back(CharacterKey(8));
-    } else if (byte == 0) {
-        keys.push_back(ExtendedKey(3));  // Ctrl+Space and Ctrl+2 give NUL, as Ctrl+2 on the PC
+    } else if (const auto control = KeyOfControlByte(byte)) {
+        keys.push_back(PcKeyValue(control->key, control->held));
     } else if (byte < 0x80) {
         keys.push_back(CharacterKey(byte));
     } else if (StartUtf8(byte)) {
@@ -381,9 +314,12 @@ void KeyDecoder::AltWith(unsigned char byte, std::vector<KeyValue>& keys) {
     state_ = State::Ground;
     KeyValue key;
     if (byte >= 0x20 && byte < 0x7F) {
-        key = AltKeyOf(byte);
+        key = AltKeyOfCharacter(byte);
     } else if (byte < 0x80) {
-        key = AltKeyOfControl(byte);
+        if (auto control = KeyOfControlByte(byte)) {
+            control->held.alt = true;
+            key = PcKeyValue(control->key, control->held);
+        }
     } else if (StartUtf8(byte)) {
         alt_ = true;  // Alt with a character beyond ASCII: nothing, once the character is whole
         return;
@@ -467,7 +403,7 @@ void KeyDecoder::Mouse(unsigned char byte, std::vector<KeyValue>& keys) {
             return;
         }
     }
-    if (IsUtf8PairLead(byte)) {
+    if (Utf8Length(byte) == 2) {  // two bytes are the longest form a value takes
         mouse_lead_ = true;
         return;
     }
@@ -497,21 +433,10 @@ void KeyDecoder::String(unsigned char byte, std::vector<KeyValue>& keys) {
 }
 
 bool KeyDecoder::StartUtf8(unsigned char byte) {
-    if (byte >= 0xC2 && byte <= 0xDF) {
-        code_point_ = byte & 0x1F;
-        continuation_bytes_ = 1;
-        minimum_code_point_ = 0x80;
-    } else if (byte >= 0xE0 && byte <= 0xEF) {
-        code_point_ = byte & 0x0F;
-        continuation_bytes_ = 2;
-        minimum_code_point_ = 0x800;
-    } else if (byte >= 0xF0 && byte <= 0xF4) {
-        code_point_ = byte & 0x07;
-        continuation_bytes_ = 3;
-        minimum_code_point_ = 0x10000;
-    } else {
+    character_length_ = Utf8Length(byte);
+    if (character_length_ < 2)
         return false;  // not a lead byte: dropped
-    }
+    character_.assign(1, static_cast<char>(byte));
     state_ = State::Utf8;
     return true;
 }
@@ -523,15 +448,14 @@ void KeyDecoder::Utf8(unsigned char byte, std::vector<KeyValue>& keys) {
         Ground(byte, keys);
         return;
     }
-    code_point_ = (code_point_ << 6) | (byte & 0x3F);
-    if (--continuation_bytes_ > 0)
+    character_ += static_cast<char>(byte);
+    if (static_cast<int>(character_.size()) < character_length_)
         return;
     state_ = State::Ground;
-    const bool valid = code_point_ >= minimum_code_point_ && code_point_ <= 0x10FFFF &&
-                       (code_point_ < 0xD800 || code_point_ > 0xDFFF);
-    if (!valid || alt_)
+    const auto code_point = Utf8Character(character_);
+    if (!code_point || alt_)
         return;
-    const auto character = Cp437FromUnicode(code_point_);
+    const auto character = Cp437FromUnicode(*code_point);
     if (character && *character >= 0x80)
         keys.push_back(CharacterKey(*character));
 }
@@ -552,7 +476,7 @@ void KeyDecoder::GiveUp(std::vector<KeyValue>& keys) {
         case State::Ss3:
         case State::String:
             if (!body_ && !alt_) {
-                KeyValue key = AltKeyOf(static_cast<unsigned char>(introducer_));
+                KeyValue key = AltKeyOfCharacter(static_cast<unsigned char>(introducer_));
                 if (!key.empty())
                     keys.push_back(std::move(key));
             }

@@ -2,11 +2,12 @@
 //
 // Terminals send a typed character as its UTF-8 bytes and a key without a character as an escape
 // sequence (ESC [ ... or ESC O ...). The decoder turns both into key values: characters become
-// their code page 437 byte (characters the code page lacks are dropped), the other keys NUL and
-// their PC scan code. Alt with a key arrives as ESC and the key; it gives what Alt with that key
-// gives on the PC, NUL and a scan code or nothing, never the key's character. Unknown sequences
-// and whatever the terminal reports of its own (mouse, focus, paste marks, answers to queries)
-// are consumed whole and give nothing, so no stray character ever reaches the game.
+// their code page 437 byte (characters the code page lacks are dropped), the other keys what the
+// PC's keyboard (console/pc_keyboard.h) gives for the key and the modifiers the sequence names.
+// Alt with a key arrives as ESC and the key; it gives what Alt with that key gives on the PC,
+// NUL and a scan code or nothing, never the key's character. Unknown sequences and whatever the
+// terminal reports of its own (mouse, focus, paste marks, answers to queries) are consumed whole
+// and give nothing, so no stray character ever reaches the game.
 //
 // Bytes come in reads of any size, and a sequence may be split across reads; the decoder holds
 // the unfinished part until the rest arrives. The one ambiguity is the Esc key itself, which
@@ -84,20 +85,14 @@ class KeyDecoder {
     void GiveUp(std::vector<KeyValue>& keys);
 
     State state_ = State::Ground;
-    bool alt_ = false;                 // an ESC came before the sequence or character: Alt
-    char introducer_ = 0;              // '[', 'O', ']', 'P' or '_'
-    bool body_ = false;                // some byte came after the introducer
-    std::string sequence_;             // parameter and intermediate bytes of the current sequence
-    int mouse_values_ = 0;             // values of a mouse report still to come
-    bool mouse_lead_ = false;          // the last mouse value byte may start a UTF-8 pair
-    char32_t code_point_ = 0;          // the character being assembled from UTF-8
-    int continuation_bytes_ = 0;       // still expected
-    char32_t minimum_code_point_ = 0;  // below it the encoding was overlong
-    Instant quiet_until_{};            // the last moment the terminal was seen with nothing new
-    Instant pending_since_{};          // the earliest arrival of the unfinished sequence
+    bool alt_ = false;          // an ESC came before the sequence or character: Alt
+    char introducer_ = 0;       // '[', 'O', ']', 'P' or '_'
+    bool body_ = false;         // some byte came after the introducer
+    std::string sequence_;      // parameter and intermediate bytes of the current sequence
+    int mouse_values_ = 0;      // values of a mouse report still to come
+    bool mouse_lead_ = false;   // the last mouse value byte may start a UTF-8 pair
+    std::string character_;     // the UTF-8 bytes of the character being read
+    int character_length_ = 0;  // how many bytes it has
+    Instant quiet_until_{};     // the last moment the terminal was seen with nothing new
+    Instant pending_since_{};   // the earliest arrival of the unfinished sequence
 };
-
-// The key of a finished escape sequence: introducer '[' or 'O', the parameter bytes, the final
-// byte, and whether an ESC came before it (Alt). Empty for a sequence that is no key the game
-// knows, and for the terminal's reports.
-KeyValue KeyOfSequence(char introducer, std::string_view parameters, char final_byte, bool alt);

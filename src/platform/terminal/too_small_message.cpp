@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "console/utf8.h"
+
 namespace {
 
 using Words = std::vector<std::string>;
@@ -25,7 +27,7 @@ std::vector<Words> Sentences(int needed_rows, TerminalSize size) {
 // Characters, not bytes: the message is UTF-8.
 int Width(std::string_view text) {
     return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        return !IsUtf8Continuation(static_cast<unsigned char>(c));
     }));
 }
 
@@ -33,7 +35,7 @@ int Width(std::string_view text) {
 std::size_t BytesOfCharacters(std::string_view text, int characters) {
     std::size_t i = 0;
     for (int n = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && n++ == characters)
+        if (!IsUtf8Continuation(static_cast<unsigned char>(text[i])) && n++ == characters)
             break;
     }
     return i;

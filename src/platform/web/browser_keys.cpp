@@ -3,32 +3,34 @@
 #include <array>
 #include <optional>
 
-#include "console/alt_keys.h"
-#include "platform/window/key_translation.h"
+#include "console/cp437.h"
+#include "console/pc_keyboard.h"
+#include "console/utf8.h"
 
 namespace {
 
 struct CodeRow {
     std::string_view code;
-    HostKey key;
+    std::optional<unsigned char> key;  // nothing: a key that gives nothing
 };
 
 // The keys without a character, by KeyboardEvent.code. The names of the cursor block are also
 // the KeyboardEvent.key of the keypad's keys without Num Lock.
 // clang-format off
 constexpr std::array<CodeRow, 28> kKeysWithoutCharacter = {{
-    {"Enter",     HostKey::Enter},     {"NumpadEnter", HostKey::KeypadEnter},
-    {"Escape",    HostKey::Escape},    {"Backspace",   HostKey::Backspace},
-    {"Tab",       HostKey::Tab},
-    {"ArrowUp",   HostKey::Up},        {"ArrowDown",   HostKey::Down},
-    {"ArrowLeft", HostKey::Left},      {"ArrowRight",  HostKey::Right},
-    {"Home",      HostKey::Home},      {"End",         HostKey::End},
-    {"PageUp",    HostKey::PageUp},    {"PageDown",    HostKey::PageDown},
-    {"Insert",    HostKey::Insert},    {"Delete",      HostKey::Delete},
-    {"F1",  HostKey::F1},  {"F2",  HostKey::F2},  {"F3",  HostKey::F3},  {"F4",  HostKey::F4},
-    {"F5",  HostKey::F5},  {"F6",  HostKey::F6},  {"F7",  HostKey::F7},  {"F8",  HostKey::F8},
-    {"F9",  HostKey::F9},  {"F10", HostKey::F10}, {"F11", HostKey::F11}, {"F12", HostKey::F12},
-    {"Clear",     HostKey::Other},  // the keypad's 5 without Num Lock
+    {"Enter",     ScanCode::kEnter},   {"NumpadEnter", ScanCode::kEnter},
+    {"Escape",    ScanCode::kEsc},     {"Backspace",   ScanCode::kBackspace},
+    {"Tab",       ScanCode::kTab},
+    {"ArrowUp",   ScanCode::kUp},      {"ArrowDown",   ScanCode::kDown},
+    {"ArrowLeft", ScanCode::kLeft},    {"ArrowRight",  ScanCode::kRight},
+    {"Home",      ScanCode::kHome},    {"End",         ScanCode::kEnd},
+    {"PageUp",    ScanCode::kPageUp},  {"PageDown",    ScanCode::kPageDown},
+    {"Insert",    ScanCode::kInsert},  {"Delete",      ScanCode::kDelete},
+    {"F1",  ScanCode::kF1},  {"F2",  ScanCode::kF2},  {"F3",  ScanCode::kF3},
+    {"F4",  ScanCode::kF4},  {"F5",  ScanCode::kF5},  {"F6",  ScanCode::kF6},
+    {"F7",  ScanCode::kF7},  {"F8",  ScanCode::kF8},  {"F9",  ScanCode::kF9},
+    {"F10", ScanCode::kF10}, {"F11", ScanCode::kF11}, {"F12", ScanCode::kF12},
+    {"Clear",     std::nullopt},  // the keypad's 5 without Num Lock
 }};
 
 // The keypad's digit keys: with Num Lock they type their character, without it they are the
@@ -40,12 +42,12 @@ constexpr std::array<std::string_view, 11> kKeypadCodes = {
 };
 // clang-format on
 
-std::optional<HostKey> KeyWithoutCharacter(std::string_view name) {
+const CodeRow* KeyWithoutCharacter(std::string_view name) {
     for (const CodeRow& row : kKeysWithoutCharacter) {
         if (row.code == name)
-            return row.key;
+            return &row;
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 bool IsKeypadCode(std::string_view code) {
@@ -60,21 +62,8 @@ bool IsKeypadCode(std::string_view code) {
 std::optional<char32_t> SingleCharacter(std::string_view utf8) {
     if (utf8.empty())
         return std::nullopt;
-    const auto lead = static_cast<unsigned char>(utf8.front());
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    if (utf8.size() != length)
-        return std::nullopt;
-    if (length == 1)
-        return lead;
-    char32_t code = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i)
-        code = (code << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
-    return code;
-}
-
-// The character on the key, as the window's key translation takes it: a letter in lower case.
-char32_t LabelOf(char32_t character) {
-    return character >= U'A' && character <= U'Z' ? character - U'A' + U'a' : character;
+    const auto character = TakeUtf8Character(utf8);
+    return utf8.empty() ? character : std::nullopt;
 }
 
 bool BrowserKeeps(const BrowserKeyEvent& event) {
@@ -82,6 +71,37 @@ bool BrowserKeeps(const BrowserKeyEvent& event) {
         return true;
     const bool ctrl_only = event.ctrl && !event.alt && !event.alt_graph;
     return ctrl_only && (event.code == "KeyW" || event.key == "w" || event.key == "W");
+}
+
+void Give(KeyValue key, BrowserKeyOutcome& outcome) {
+    if (!key.empty())
+        outcome.keys.push_back(std::move(key));
+}
+
+// A key without a character. AltGr makes no combinations: with it the cursor block and the
+// function keys give nothing, and Enter, Esc, Backspace and Tab are themselves.
+void KeyPress(unsigned char key, KeyModifiers held, bool alt_graph, BrowserKeyOutcome& outcome) {
+    if (alt_graph && !TypesACharacter(key))
+        return;
+    Give(PcKeyValue(key, held), outcome);
+}
+
+// A key that types a character, which arrives as the game's character; with Ctrl or the PC's Alt
+// it types nothing and gives what the PC gives for the key with that label, if anything.
+void CharacterPress(char32_t character, bool on_keypad, KeyModifiers held,
+                    BrowserKeyOutcome& outcome) {
+    if (held.ctrl || held.alt) {
+        // The keypad's digits are not the digit row's keys: with Ctrl or Alt they give nothing.
+        const auto key = on_keypad ? std::nullopt : PcKeyOfCharacter(character);
+        if (key)
+            Give(PcKeyValue(*key, held), outcome);
+        return;
+    }
+    // Control characters come from the keys without a character, by their place.
+    if (character < U' ' || character == U'\x7F')
+        return;
+    if (const auto byte = Cp437FromUnicode(character))
+        outcome.keys.push_back(CharacterKey(*byte));
 }
 
 }  // namespace
@@ -92,44 +112,26 @@ BrowserKeyOutcome TranslateBrowserKey(const BrowserKeyEvent& event) {
         outcome.browser_keeps = true;
         return outcome;
     }
+    // AltGr types characters; any other Alt is the PC's Alt.
+    KeyModifiers held{
+        .shift = event.shift, .ctrl = event.ctrl, .alt = event.alt && !event.alt_graph};
 
-    HostKeyPress press;
-    press.repeat = event.repeat;
-    Modifiers& m = press.modifiers;
-    m.shift = event.shift;
-    m.ctrl = event.ctrl;
-    // AltGr types characters; any other Alt is the PC's Alt. Where AltGr is sent as Ctrl+Alt
-    // (Windows), Ctrl stays set and the key translation lets AltGr's text through.
-    m.right_alt = event.alt_graph;
-    m.left_alt = event.alt && !event.alt_graph;
-    m.num_lock = event.num_lock;
-    m.caps_lock = event.caps_lock;
-
-    std::optional<char32_t> character;
-    if (const auto key = KeyWithoutCharacter(event.code)) {
-        press.key = *key;
-    } else if (IsKeypadCode(event.code) && !SingleCharacter(event.key)) {
-        press.key = KeyWithoutCharacter(event.key).value_or(HostKey::Other);
-    } else if ((character = SingleCharacter(event.key))) {
-        press.key = HostKey::Character;
-        press.label = LabelOf(*character);
-    }
-
-    if (character && m.left_alt && !m.ctrl) {
-        // Alt with a letter or digit has no character on the PC, only the key's Alt code.
-        if (*character < 0x80) {
-            if (KeyValue alt = AltKeyOf(static_cast<unsigned char>(*character)); !alt.empty())
-                outcome.keys.push_back(std::move(alt));
+    const bool on_keypad = IsKeypadCode(event.code);
+    const CodeRow* row = KeyWithoutCharacter(event.code);
+    const auto character = SingleCharacter(event.key);
+    if (!row && on_keypad && !character)
+        row = KeyWithoutCharacter(event.key);
+    if (row) {
+        if (row->key == ScanCode::kEnter && (event.alt || event.alt_graph)) {
+            // Alt+Enter switches full screen and never reaches the game.
+            outcome.toggle_full_screen = !event.repeat;
+        } else if (row->key) {
+            KeyPress(*row->key, held, event.alt_graph, outcome);
         }
-        return outcome;
-    }
-    const KeyPressOutcome translated = TranslateKeyPress(press);
-    outcome.toggle_full_screen = translated.toggle_full_screen;
-    if (translated.key)
-        outcome.keys.push_back(*translated.key);
-    if (character) {
-        for (KeyValue& key : TranslateText(event.key, m))
-            outcome.keys.push_back(std::move(key));
+    } else if (character) {
+        // Where AltGr is sent as Ctrl+Alt (Windows), the character it types still comes through.
+        held.ctrl = held.ctrl && !event.alt_graph;
+        CharacterPress(*character, on_keypad, held, outcome);
     }
     return outcome;
 }

@@ -4,11 +4,12 @@
 // Keys without a character are known by their place on the keyboard (KeyboardEvent.code), so
 // Enter, the cursor block and the function keys are the same on every layout; every other key by
 // what it types in the user's layout (KeyboardEvent.key), so Shift, AltGr and the German letters
-// come out as the user sees them on the keys. Both become the host-neutral key press of the
-// window's key translation, which gives the PC's values; Alt with a letter or digit gives the
-// PC's Alt code (either Alt key, unless it is the layout's AltGr). The browser keeps the shortcuts
-// a player needs (Ctrl+W, F5, F11) and what the system key (Meta) makes; the page swallows every
-// other key while the game runs.
+// come out as the user sees them on the keys. A key without a character, and a character key
+// held with Ctrl or Alt, is a key of the PC keyboard (console/pc_keyboard.h) with the modifiers
+// held, and gives the PC's value: Alt with a letter or digit its Alt code (either Alt key, unless
+// it is the layout's AltGr, which types characters and makes no combinations). The browser keeps
+// the shortcuts a player needs (Ctrl+W, F5, F11) and what the system key (Meta) makes; the page
+// swallows every other key while the game runs.
 #pragma once
 
 #include <string_view>
@@ -24,7 +25,7 @@ struct BrowserKeyEvent {
     bool alt = false;
     bool meta = false;
     bool alt_graph = false;  // getModifierState("AltGraph"): AltGr, where the layout has one
-    bool num_lock = false;
+    bool num_lock = false;   // the browser has applied Num Lock and Caps Lock to `key` already
     bool caps_lock = false;
     bool repeat = false;
 };

@@ -3,13 +3,13 @@
 //
 // Characters come from the system's text input, so they follow the user's layout, AltGr and
 // dead keys; they become code page 437 and a character the code page lacks is dropped. Key
-// presses give the keys without a printable character: Enter, Esc, Backspace, Tab, Ctrl+letter
-// (by the letter on the key, so it follows the layout too) and NUL + scan code for the cursor
-// block, the keypad's navigation keys without Num Lock and the function keys, with the values of
-// the PC's keyboard handling for Shift, Ctrl and Alt. The left Alt key is the PC's Alt: with a
-// letter or digit (by the key's label, as the terminal reads Alt+key) it gives NUL and the key's
-// scan code (console/alt_keys.h), with the cursor block and the function keys their Alt codes,
-// and never text. The right Alt is AltGr on many layouts and keeps typing its characters.
+// presses give the keys without a printable character: each is a key of the PC keyboard
+// (console/pc_keyboard.h), which gives its value with the Shift, Ctrl and Alt held: Enter, Esc,
+// Backspace, Tab, the cursor block, the keypad's navigation keys without Num Lock and the
+// function keys. A character key gives something only with Ctrl or the PC's Alt, as the key of
+// the PC keyboard with that label (so it follows the layout too): Ctrl+letter its control
+// character, Alt with a letter or digit NUL and its Alt scan code, and never text. The left Alt
+// key is the PC's Alt; the right Alt is AltGr on many layouts and keeps typing its characters.
 // Alt+Enter belongs to the window (full screen) and never reaches the game.
 #pragma once
 
@@ -18,50 +18,6 @@
 #include <vector>
 
 #include "console/key_queue.h"
-
-// The keys whose presses matter, by their meaning, not their position.
-enum class HostKey {
-    Other,      // any key that gives text only, or nothing
-    Character,  // a key with a character on its label, given in HostKeyPress::label
-    Enter,
-    Escape,
-    Backspace,
-    Tab,
-    Up,
-    Down,
-    Left,
-    Right,
-    Home,
-    End,
-    PageUp,
-    PageDown,
-    Insert,
-    Delete,
-    F1,
-    F2,
-    F3,
-    F4,
-    F5,
-    F6,
-    F7,
-    F8,
-    F9,
-    F10,
-    F11,
-    F12,
-    KeypadEnter,
-    Keypad0,
-    Keypad1,
-    Keypad2,
-    Keypad3,
-    Keypad4,
-    Keypad5,
-    Keypad6,
-    Keypad7,
-    Keypad8,
-    Keypad9,
-    KeypadPeriod,
-};
 
 struct Modifiers {
     bool shift = false;
@@ -73,8 +29,15 @@ struct Modifiers {
 };
 
 struct HostKeyPress {
-    HostKey key = HostKey::Other;
-    char32_t label = 0;  // for HostKey::Character: the character on the key in the user's layout
+    // The key without a character, by its place: a scan code of the PC keyboard (ScanCode::kUp,
+    // ScanCode::kEnter, ...); the keypad's keys are the cursor block's and its Enter is Enter.
+    std::optional<unsigned char> key;
+    // One of the keypad's digit and point keys, which are the cursor block's keys only while
+    // Num Lock and Shift agree (both off, or Shift undoing Num Lock); otherwise they type their
+    // character, which arrives as text. The 5 is one of them, with no key of its own.
+    bool keypad_digit = false;
+    // A key with a character: the character on its label in the user's layout, in lower case.
+    char32_t label = 0;
     Modifiers modifiers;
     bool repeat = false;  // sent by the system's key repeat
 };

@@ -17,19 +17,6 @@
 #include "console/platform.h"
 #include "console/screen.h"
 
-// A colour as 0x00RRGGBB.
-using Rgb8 = std::uint32_t;
-
-// A 6-bit DAC colour in 8 bits per part: v * 255 / 63, rounded to the nearest, so 0 stays 0,
-// 63 becomes 255 and 42 becomes 170, the usual VGA values.
-constexpr std::uint8_t Part8FromPart6(std::uint8_t v) {
-    return static_cast<std::uint8_t>((v * 255 + 31) / 63);
-}
-constexpr Rgb8 Rgb8FromRgb6(Rgb6 c) {
-    return (Rgb8{Part8FromPart6(c.red)} << 16) | (Rgb8{Part8FromPart6(c.green)} << 8) |
-           Rgb8{Part8FromPart6(c.blue)};
-}
-
 inline constexpr int kTextCellWidthPx = 9;
 inline constexpr int kTextPictureWidthPx = kColumns * kTextCellWidthPx;       // 720
 inline constexpr int kTextPictureHeightPx = kTextScreenRows * kCellHeightPx;  // 400

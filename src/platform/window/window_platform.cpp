@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <optional>
 
 #include "console/errors.h"
 #include "platform/realtime_clock.h"
@@ -28,32 +29,36 @@ constexpr Instant kPumpInterval = std::chrono::microseconds(500);
 constexpr const char* kNoDisplay =
     "cannot open a window: no display found (DISPLAY and WAYLAND_DISPLAY name none that works)";
 
-// clang-format off
+// The keys without a character by their place: the PC keyboard's key, and whether it is one of
+// the keypad's digits (whose 5 has no key of its own).
 struct ScancodeRow {
     SDL_Scancode scancode;
-    HostKey key;
+    std::optional<unsigned char> key;
+    bool keypad_digit = false;
 };
+// clang-format off
 constexpr std::array<ScancodeRow, 39> kScancodeKeys = {{
-    {SDL_SCANCODE_RETURN,    HostKey::Enter},      {SDL_SCANCODE_ESCAPE,   HostKey::Escape},
-    {SDL_SCANCODE_BACKSPACE, HostKey::Backspace},  {SDL_SCANCODE_TAB,      HostKey::Tab},
-    {SDL_SCANCODE_UP,        HostKey::Up},         {SDL_SCANCODE_DOWN,     HostKey::Down},
-    {SDL_SCANCODE_LEFT,      HostKey::Left},       {SDL_SCANCODE_RIGHT,    HostKey::Right},
-    {SDL_SCANCODE_HOME,      HostKey::Home},       {SDL_SCANCODE_END,      HostKey::End},
-    {SDL_SCANCODE_PAGEUP,    HostKey::PageUp},     {SDL_SCANCODE_PAGEDOWN, HostKey::PageDown},
-    {SDL_SCANCODE_INSERT,    HostKey::Insert},     {SDL_SCANCODE_DELETE,   HostKey::Delete},
-    {SDL_SCANCODE_F1,        HostKey::F1},         {SDL_SCANCODE_F2,       HostKey::F2},
-    {SDL_SCANCODE_F3,        HostKey::F3},         {SDL_SCANCODE_F4,       HostKey::F4},
-    {SDL_SCANCODE_F5,        HostKey::F5},         {SDL_SCANCODE_F6,       HostKey::F6},
-    {SDL_SCANCODE_F7,        HostKey::F7},         {SDL_SCANCODE_F8,       HostKey::F8},
-    {SDL_SCANCODE_F9,        HostKey::F9},         {SDL_SCANCODE_F10,      HostKey::F10},
-    {SDL_SCANCODE_F11,       HostKey::F11},        {SDL_SCANCODE_F12,      HostKey::F12},
-    {SDL_SCANCODE_KP_ENTER,  HostKey::KeypadEnter},{SDL_SCANCODE_KP_0,     HostKey::Keypad0},
-    {SDL_SCANCODE_KP_1,      HostKey::Keypad1},    {SDL_SCANCODE_KP_2,     HostKey::Keypad2},
-    {SDL_SCANCODE_KP_3,      HostKey::Keypad3},    {SDL_SCANCODE_KP_4,     HostKey::Keypad4},
-    {SDL_SCANCODE_KP_5,      HostKey::Keypad5},    {SDL_SCANCODE_KP_6,     HostKey::Keypad6},
-    {SDL_SCANCODE_KP_7,      HostKey::Keypad7},    {SDL_SCANCODE_KP_8,     HostKey::Keypad8},
-    {SDL_SCANCODE_KP_9,      HostKey::Keypad9},    {SDL_SCANCODE_KP_PERIOD,HostKey::KeypadPeriod},
-    {SDL_SCANCODE_KP_DECIMAL,HostKey::KeypadPeriod},
+    {SDL_SCANCODE_RETURN,    ScanCode::kEnter},     {SDL_SCANCODE_ESCAPE,   ScanCode::kEsc},
+    {SDL_SCANCODE_BACKSPACE, ScanCode::kBackspace}, {SDL_SCANCODE_TAB,      ScanCode::kTab},
+    {SDL_SCANCODE_UP,        ScanCode::kUp},        {SDL_SCANCODE_DOWN,     ScanCode::kDown},
+    {SDL_SCANCODE_LEFT,      ScanCode::kLeft},      {SDL_SCANCODE_RIGHT,    ScanCode::kRight},
+    {SDL_SCANCODE_HOME,      ScanCode::kHome},      {SDL_SCANCODE_END,      ScanCode::kEnd},
+    {SDL_SCANCODE_PAGEUP,    ScanCode::kPageUp},    {SDL_SCANCODE_PAGEDOWN, ScanCode::kPageDown},
+    {SDL_SCANCODE_INSERT,    ScanCode::kInsert},    {SDL_SCANCODE_DELETE,   ScanCode::kDelete},
+    {SDL_SCANCODE_F1,        ScanCode::kF1},        {SDL_SCANCODE_F2,       ScanCode::kF2},
+    {SDL_SCANCODE_F3,        ScanCode::kF3},        {SDL_SCANCODE_F4,       ScanCode::kF4},
+    {SDL_SCANCODE_F5,        ScanCode::kF5},        {SDL_SCANCODE_F6,       ScanCode::kF6},
+    {SDL_SCANCODE_F7,        ScanCode::kF7},        {SDL_SCANCODE_F8,       ScanCode::kF8},
+    {SDL_SCANCODE_F9,        ScanCode::kF9},        {SDL_SCANCODE_F10,      ScanCode::kF10},
+    {SDL_SCANCODE_F11,       ScanCode::kF11},       {SDL_SCANCODE_F12,      ScanCode::kF12},
+    {SDL_SCANCODE_KP_ENTER,  ScanCode::kEnter},
+    {SDL_SCANCODE_KP_7, ScanCode::kHome, true},     {SDL_SCANCODE_KP_8, ScanCode::kUp, true},
+    {SDL_SCANCODE_KP_9, ScanCode::kPageUp, true},   {SDL_SCANCODE_KP_4, ScanCode::kLeft, true},
+    {SDL_SCANCODE_KP_5, std::nullopt, true},        {SDL_SCANCODE_KP_6, ScanCode::kRight, true},
+    {SDL_SCANCODE_KP_1, ScanCode::kEnd, true},      {SDL_SCANCODE_KP_2, ScanCode::kDown, true},
+    {SDL_SCANCODE_KP_3, ScanCode::kPageDown, true}, {SDL_SCANCODE_KP_0, ScanCode::kInsert, true},
+    {SDL_SCANCODE_KP_PERIOD, ScanCode::kDelete, true},
+    {SDL_SCANCODE_KP_DECIMAL, ScanCode::kDelete, true},
 }};
 // clang-format on
 
@@ -77,14 +82,13 @@ HostKeyPress PressOf(const SDL_KeyboardEvent& event) {
     for (const ScancodeRow& row : kScancodeKeys) {
         if (row.scancode == event.keysym.scancode) {
             press.key = row.key;
+            press.keypad_digit = row.keypad_digit;
             return press;
         }
     }
     const SDL_Keycode code = event.keysym.sym;
-    if ((code & SDLK_SCANCODE_MASK) == 0 && code >= ' ' && code != 0x7F) {
-        press.key = HostKey::Character;
+    if ((code & SDLK_SCANCODE_MASK) == 0 && code >= ' ' && code != 0x7F)
         press.label = static_cast<char32_t>(code);
-    }
     return press;
 }
 
