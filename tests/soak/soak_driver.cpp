@@ -57,9 +57,7 @@ SoakFigures PlaySoak(const SoakSetUp& setup, SoakChecks& checks) {
         return checks.shots() >= setup.shots ||
                checks.failures().size() >= SoakChecks::kMostFailures;
     };
-    platform.Add({ScriptedPlatform::Moment::Idle, {}, enough, {}, [&](const Screen&) {
-                      figures.heap_at_end = HeapBytesInUse();
-                  }});
+    platform.WhenIdle(enough, [&](const Screen&) { figures.heap_at_end = HeapBytesInUse(); });
 
     const auto started = std::chrono::steady_clock::now();
     const GameRun run = RunGame(platform, MainMenu);

@@ -195,7 +195,7 @@ TEST(ScriptedPlatform, EachEntryFiresOnlyAtItsOwnMoment) {
 
 TEST(ScriptedPlatform, AnIdleEntryWithATestWaitsForItsScreen) {
     ScriptedPlatform platform;
-    platform.Add({ScriptedPlatform::Moment::Idle, {}, ShowsQ, {"k"}, {}});
+    platform.WhenIdle(ShowsQ, [&](const Screen&) { platform.Press("k"); });
     const Screen other = ScreenWith('R');
     const Screen wanted = ScreenWith('Q');
     platform.Show(other);

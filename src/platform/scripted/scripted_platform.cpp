@@ -36,6 +36,10 @@ void ScriptedPlatform::WhenIdle(Look look) {
     Add({Moment::Idle, {}, {}, {}, std::move(look)});
 }
 
+void ScriptedPlatform::WhenIdle(ScreenTest test, Look look) {
+    Add({Moment::Idle, {}, std::move(test), {}, std::move(look)});
+}
+
 void ScriptedPlatform::AtShow(ScreenTest test, std::vector<KeyValue> keys, Look look) {
     Add({Moment::Show, {}, std::move(test), std::move(keys), std::move(look)});
 }

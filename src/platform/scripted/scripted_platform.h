@@ -28,6 +28,7 @@
 #include <cstddef>
 #include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/platform.h"
@@ -49,21 +50,10 @@ class ScriptedPlatform final : public Platform {
     // never comes.
     struct Stalled {};
 
-    // When an entry fires (see the top of this file).
-    enum class Moment { Time, Show, Poll, Idle };
-    struct Entry {
-        Moment moment = Moment::Idle;
-        Instant at{0};    // for Moment::Time
-        ScreenTest test;  // none: any screen passes
-        std::vector<KeyValue> keys;
-        Look look;
-    };
-
     // The virtual clock starts at Instant{0}, at the given local time of day.
     explicit ScriptedPlatform(double start_time_of_day_s = 12 * 60 * 60);
 
-    void Add(Entry entry);
-    // The usual entries.
+    // Entries, by when they fire.
     void KeyAt(Instant t, KeyValue key);
     void KeyWhenIdle(KeyValue key);
     // Keys that arrive together, so that the game finds them all waiting at its next poll.
@@ -71,6 +61,8 @@ class ScriptedPlatform final : public Platform {
     // Each byte of the text as its own key, each when the game is idle again.
     void TypeWhenIdle(std::string_view text);
     void WhenIdle(Look look);
+    // When idle, once the screen passes the test.
+    void WhenIdle(ScreenTest test, Look look);
     void AtShow(ScreenTest test, std::vector<KeyValue> keys = {}, Look look = {});
     void AtPoll(ScreenTest test, std::vector<KeyValue> keys = {}, Look look = {});
 
@@ -95,8 +87,6 @@ class ScriptedPlatform final : public Platform {
     std::size_t entries_left() const { return script_.size() - next_; }
     int bells() const { return bells_; }
     int shows() const { return shows_; }
-    // The screen last shown; a blank one before the first show.
-    const Screen& shown() const { return last_shown_ != nullptr ? *last_shown_ : blank_; }
 
     Instant Now() override { return now_; }
     double LocalTimeOfDaySeconds() override { return start_time_of_day_s_; }
@@ -107,6 +97,20 @@ class ScriptedPlatform final : public Platform {
     void Bell() override { ++bells_; }
 
   private:
+    // When an entry fires (see the top of this file).
+    enum class Moment { Time, Show, Poll, Idle };
+    struct Entry {
+        Moment moment = Moment::Idle;
+        Instant at{0};    // for Moment::Time
+        ScreenTest test;  // none: any screen passes
+        std::vector<KeyValue> keys;
+        Look look;
+    };
+
+    // The screen last shown, which is the console's own as it stands; a blank one before the
+    // first show.
+    const Screen& shown() const { return last_shown_ != nullptr ? *last_shown_ : blank_; }
+    void Add(Entry entry);
     bool Due(const Entry& entry, Moment moment) const;
     // Fires every entry due at the moment, in order, as long as the next one is due too.
     void FireDue(Moment moment);
