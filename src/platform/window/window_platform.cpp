@@ -213,6 +213,10 @@ bool WindowPlatform::State::Start(std::string& error) {
         error = kNoDisplay;
         return false;
     }
+    // SDL would turn SIGINT and SIGTERM into a quit event, which the window takes for closing,
+    // with status 0. Left alone, a signal ends the game by its default action, as it ends any
+    // program, with status 128 + n.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Only the kind of display that is named is tried, so a failure gives one clear message.
     if (!driver_chosen && !SDL_getenv("WAYLAND_DISPLAY"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");

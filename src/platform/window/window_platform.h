@@ -1,7 +1,8 @@
 // The game in an SDL2 window that looks like the PC's monitor: the picture of window_picture.h,
 // scaled sharply to the window at 4:3, keys by key_translation.h, Alt+Enter for full screen.
 // Closing the window ends the program as EndProgram does, with exit status 0, and so does the
-// window's destruction by another client. When the game ends with something to read, the window
+// window's destruction by another client. A signal ends it by its default action, with status
+// 128 + n, as it ends any program. When the game ends with something to read, the window
 // keeps its last screen until a key, a click or closing, as a terminal keeps it.
 //
 // Showing never waits for the display's refresh: a changed screen is painted and sent at once,
