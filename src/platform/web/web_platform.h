@@ -11,7 +11,7 @@
 #include "console/platform.h"
 #include "platform/web/browser_keys.h"
 #include "platform/web/page_canvas.h"
-#include "platform/window/window_picture.h"
+#include "platform/window/screen_painter.h"
 
 struct ProgramOutcome;
 
