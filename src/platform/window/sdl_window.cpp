@@ -15,6 +15,7 @@ SdlWindow::Opened SdlWindow::Open(bool on_x11) {
         return {nullptr, std::string("cannot open a window: ") + SDL_GetError()};
     WatchX11Window(window);
     PresenterChoice choice = ChoosePresenter(window);
+    // The window is owned from here on, so that a failure destroys it as the end does.
     std::unique_ptr<SdlWindow> opened(new SdlWindow(window, std::move(choice.presenter), on_x11));
     if (!opened->presenter_)
         return {nullptr, choice.error};

@@ -23,19 +23,22 @@ int WaitMs(Instant time) {
     return static_cast<int>((time + milliseconds(1) - Instant{1}) / milliseconds(1));
 }
 
+// SDL shut down after a failure, as at the end (~WindowPlatform), and the reason.
+WindowPlatform::Opened NotOpened(bool on_x11, std::string error) {
+    if (!on_x11)
+        SDL_Quit();
+    return {nullptr, std::move(error)};
+}
+
 }  // namespace
 
 WindowPlatform::Opened WindowPlatform::Open() {
     const VideoStart video = StartVideo();
-    SdlWindow::Opened window;
-    if (video.error.empty())
-        window = SdlWindow::Open(video.on_x11);
-    if (!window.window) {
-        // On X11 SDL is not shut down: see ~WindowPlatform.
-        if (!video.on_x11)
-            SDL_Quit();
-        return {nullptr, video.error.empty() ? window.error : video.error};
-    }
+    if (!video.error.empty())
+        return NotOpened(video.on_x11, video.error);
+    SdlWindow::Opened window = SdlWindow::Open(video.on_x11);
+    if (!window.window)
+        return NotOpened(video.on_x11, window.error);
     return {
         std::unique_ptr<WindowPlatform>(new WindowPlatform(std::move(window.window), video.on_x11)),
         {}};

@@ -22,7 +22,7 @@
 
 class Beeper;
 class SdlWindow;
-typedef union SDL_Event SDL_Event;
+union SDL_Event;
 
 class WindowPlatform final : public Platform {
   public:
