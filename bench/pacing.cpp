@@ -22,13 +22,16 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "app/wait_seconds.h"
+#include "busy_load.h"
 #include "console/console.h"
 #include "console/screen.h"
 #include "platform/realtime_clock.h"
+#include "real_time_rights.h"
+#include "shared/wait_seconds.h"
 
 namespace {
 using std::chrono::nanoseconds;
@@ -215,24 +218,69 @@ void RunWaits(int waits) {
     PrintRow("WaitSeconds(1)", std::chrono::milliseconds{1010}, deviations, deviations,
              platform.TakeLateness(), cpu_share);
 }
-}  // namespace
-
-int main() {
-    constexpr int kSteps = 200;
-    constexpr int kWaits = 10;
-    double load[1] = {0};
-    getloadavg(load, 1);
-    std::printf("pacing on the real clock, %ld processors, load average %.2f at start\n",
-                sysconf(_SC_NPROCESSORS_ONLN), load[0]);
+void PrintHeader(const char* title) {
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    std::printf("%s (load average %.2f %.2f %.2f)\n", title, load[0], load[1], load[2]);
     std::printf("%-18s %9s %8s %8s %8s %8s %8s %8s %7s\n", "", "ideal ms", "dev p50", "dev p99",
                 "grid p50", "grid p99", "late p50", "late p99", "CPU");
+}
+
+void RunAllSteps(int steps) {
     RunSteps(
-        "RestTone(0, 0.25)", 9, [](Console& con) { con.RestTone(0, 0.25f); }, kSteps);
+        "RestTone(0, 0.25)", 9, [](Console& con) { con.RestTone(0, 0.25f); }, steps);
     RunSteps(
-        "RestTone(0, 0.5)", 16, [](Console& con) { con.RestTone(0, 0.5f); }, kSteps);
+        "RestTone(0, 0.5)", 16, [](Console& con) { con.RestTone(0, 0.5f); }, steps);
     RunSteps(
-        "PauseNote(\"p32\")", 37, [](Console& con) { con.PauseNote("p32"); }, kSteps);
+        "PauseNote(\"p32\")", 37, [](Console& con) { con.PauseNote("p32"); }, steps);
+}
+
+struct Options {
+    int steps = 200;
+    int load = ProcessorsOnline();  // busy processes in the run under load; 0: no such run
+    bool real_time_rights = true;
+};
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--steps" && i + 1 < argc) {
+            options.steps = std::atoi(argv[++i]);
+        } else if (argument == "--load" && i + 1 < argc) {
+            options.load = std::atoi(argv[++i]);
+        } else if (argument == "--no-real-time") {
+            options.real_time_rights = false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, options)) {
+        std::fprintf(stderr, "usage: pacing_bench [--steps N] [--load N] [--no-real-time]\n");
+        return 2;
+    }
+    if (!options.real_time_rights && !GiveUpRealTimeRights())
+        std::perror("giving up the real-time rights");
+    constexpr int kWaits = 10;
+    std::printf("pacing on the real clock, %ld processors, %s\n", sysconf(_SC_NPROCESSORS_ONLN),
+                options.real_time_rights ? "real-time priority where the system grants it"
+                                         : "without the right to a real-time priority");
+    PrintHeader("on the machine as it is");
+    RunAllSteps(options.steps);
     RunWaits(kWaits);
+    if (options.load > 0) {
+        PrintHeader(
+            ("beside " + std::to_string(options.load) + " busy processes at normal priority")
+                .c_str());
+        BusyLoad load(options.load);
+        RunAllSteps(options.steps);
+    }
     std::printf(
         "all in ms. dev: each step's (each wait's) length against the ideal; grid: each step's "
         "end against its ideal moment; late: each sleep's wake-up after its deadline.\n"

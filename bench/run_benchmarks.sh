@@ -1,29 +1,43 @@
 #!/usr/bin/env bash
 # Runs the game's benchmarks on this machine and prints their figures, each beside its target:
-# the real game in a pseudo-terminal (bench/pty_driver.cpp), then, where they are built, the
-# headless pacing of the console alone (bench/pacing.cpp), the idle window under Xvfb, and the
-# page in headless Chromium (bench/page_bench.sh).
-# Takes about three minutes; the machine should be as quiet as it can be meanwhile.
+# the real game in a pseudo-terminal (bench/pty_driver.cpp, which also draws the ball steps' pace
+# into BUILD_DIR/bench/ball_step_intervals.png), its terminal output against ncurses
+# (bench/curses_bytes.cpp), the console's pacing on a headless platform (bench/pacing.cpp), the
+# real window on a display of its own (bench/window_driver.cpp), each where it is built, and the
+# page in headless Chromium (bench/page_bench.sh). Takes about seven minutes.
 #
-#   bench/run_benchmarks.sh [BUILD_DIR] [pty_driver options...]    (default: build)
+#   bench/run_benchmarks.sh [BUILD_DIR] [--no-real-time] [pty_driver options...]
+#
+# --no-real-time runs the game without the right to a real-time priority, as an ordinary user's.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${1:-$root/build}
 shift $(($# > 0 ? 1 : 0))
+rights=()
+if [[ ${1:-} == --no-real-time ]]; then
+    rights=(--no-real-time)
+    shift
+fi
+bench=$build_dir/bench
 
 status=0
-"$build_dir/bench/pty_driver" "$build_dir/daxo" "$@" || status=$?
+"$bench/pty_driver" "$build_dir/daxo" "${rights[@]}" --plot "$bench/ball_step_intervals.png" \
+    "$@" || status=$?
 
-if [[ -x $build_dir/bench/pacing_bench ]]; then
+if [[ -x $bench/curses_bytes ]]; then
     echo
-    "$build_dir/bench/pacing_bench" || status=$?
+    "$bench/curses_bytes" || status=$?
 fi
 
-if [[ -x $build_dir/daxo-window ]] && command -v Xvfb >/dev/null && command -v xdotool >/dev/null
-then
+if [[ -x $bench/pacing_bench ]]; then
     echo
-    echo "the window under Xvfb (software rendering; target < 1 % of one core):"
-    "$root/bench/window_idle_cpu.sh" "$build_dir/daxo-window" 5 || status=$?
+    "$bench/pacing_bench" "${rights[@]}" || status=$?
+fi
+
+if [[ -x $bench/window_driver && -x $build_dir/daxo-window ]] && command -v Xvfb >/dev/null &&
+    command -v xdotool >/dev/null; then
+    echo
+    "$bench/window_driver" "$build_dir/daxo-window" "${rights[@]}" || status=$?
 fi
 
 echo

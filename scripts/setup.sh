@@ -19,6 +19,8 @@ packages=(
   lintian desktop-file-utils appstream man-db fakeroot  # the packages' test
   emscripten            # the web build (scripts/web.sh)
   chromium              # the page's end-to-end test, in a real browser
+  libncurses-dev        # the benchmark's curses program, set against the game's terminal output
+  libxdamage-dev        # the window benchmark, which stamps the window's pictures
 )
 # Node.js runs the page's server and its test; Debian's own where the machine has none.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)

@@ -1,9 +1,9 @@
 // daxo: the game in the terminal.
 #include <cstdio>
 
-#include "app/run_program.h"
 #include "console/console.h"
 #include "platform/terminal/terminal_platform.h"
+#include "program/run_program.h"
 
 int main() {
     std::string error;

@@ -1,9 +1,9 @@
 // daxo-window: the game in a window that looks like the PC's monitor.
 #include <cstdio>
 
-#include "app/run_program.h"
 #include "console/console.h"
 #include "platform/window/window_platform.h"
+#include "program/run_program.h"
 
 int main() {
     auto [platform, error] = WindowPlatform::Open();

@@ -9,9 +9,9 @@
 
 #include <string>
 
-#include "app/shared_screens.h"
 #include "classic/classic_state.h"
 #include "console/console.h"
+#include "shared/shared_screens.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 // step's key; a ball below the net flies on one column and misses.
 #include <string>
 
-#include "app/shared_screens.h"
-#include "app/wait_seconds.h"
 #include "classic/classic_state.h"
 #include "console/console.h"
+#include "shared/shared_screens.h"
+#include "shared/wait_seconds.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include <string>
 
-#include "app/shared_screens.h"
 #include "console/console.h"
 #include "duel/duel_state.h"
+#include "shared/shared_screens.h"
 
 namespace duel {
 namespace {

@@ -7,10 +7,10 @@
 #include <array>
 #include <string>
 
-#include "app/shared_screens.h"
-#include "app/wait_seconds.h"
 #include "console/console.h"
 #include "duel/duel_state.h"
+#include "shared/shared_screens.h"
+#include "shared/wait_seconds.h"
 
 namespace duel {
 

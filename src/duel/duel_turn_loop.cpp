@@ -4,10 +4,10 @@
 #include <array>
 #include <string>
 
-#include "app/shared_screens.h"
 #include "console/console.h"
 #include "console/rounding.h"
 #include "duel/duel_state.h"
+#include "shared/shared_screens.h"
 
 namespace duel {
 

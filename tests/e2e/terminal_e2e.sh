@@ -213,8 +213,9 @@ scenario_menu() {
     expect_menu_text
     local coloured
     coloured=$(tmux_capture -e)
-    # Blinking yellow title (bright yellow is 93, not bold), light grey menu lines, on black.
-    expect_contains "$coloured" "$ESC[5m$ESC[93m$ESC[40m$(printf '%37s' '')DAXO !!!" "title colours"
+    # Blinking yellow title (bright yellow is 93, not bold), light grey menu lines, on black. The
+    # blanks before the title show only their black.
+    expect_contains "$coloured" "$ESC[40m$(printf '%37s' '')$ESC[5m$ESC[93mDAXO !!!" "title colours"
     expect_contains "$coloured" "$ESC[37m$ESC[40m$MENU_1" "menu line colours"
     expect_eq "$(tmux_pane_format '#{cursor_flag}')" 0 "cursor hidden while running"
     expect_eq "$(tmux_pane_format '#{wrap_flag}')" 0 "autowrap off while running"

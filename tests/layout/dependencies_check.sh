@@ -1,7 +1,15 @@
 #!/usr/bin/env bash
-# Keeps the dependencies pointing down: only src/platform/ touches the real machine (terminal,
-# signals, SDL, the browser), the console knows nothing of the platforms, and the game knows only
-# the console and its own procedures.
+# Keeps the dependencies of src/ pointing one way, down:
+#
+#   platform/*        the implementations of the platform interface: console/ and platform/ only
+#   daxo_*main.cpp    the mains: everything; only they pick a platform
+#   program/          the menu and the program's run: everything but a platform
+#   classic/  duel/   the two matches: console/, shared/ and their own folder, never each other
+#   shared/           what both matches show and use: console/ only
+#   console/          the console and the platform interface: itself only
+#
+# and only src/platform/ touches the real machine (terminal, signals, SDL, the browser). Each rule
+# is checked on its own and reports the includes that break it.
 set -u
 src=${1:?usage: dependencies_check.sh SRC_DIR}
 cd "$src" || exit 1
@@ -13,14 +21,44 @@ report() {
     failed=1
 }
 
+# The project's includes in the files under the given folder, as grep prints them.
+includes_in() {
+    grep -rnE '^#include "' --include='*.h' --include='*.cpp' "$1"
+}
+
+# only FOLDER ALLOWED RULE: every include in FOLDER names a file in one of the ALLOWED folders
+# (an extended regular expression of folder names).
+only() {
+    local folder=$1 allowed=$2 rule=$3
+    local broken
+    broken=$(includes_in "$folder" | grep -vE "#include \"($allowed)/")
+    [[ -z $broken ]] || report "$rule" "$broken"
+}
+
+# never FOLDER FORBIDDEN RULE: no include in FOLDER names a file in the FORBIDDEN folder.
+never() {
+    local folder=$1 forbidden=$2 rule=$3
+    local broken
+    broken=$(includes_in "$folder" | grep -E "#include \"$forbidden/")
+    [[ -z $broken ]] || report "$rule" "$broken"
+}
+
 system=$(grep -rnE '#include <(termios|unistd|poll|signal|fcntl|pty|SDL[^>]*|emscripten[^>]*|sys/[^>]*)\.h>' \
     --include='*.h' --include='*.cpp' . | grep -v '^\./platform/')
 [[ -z $system ]] || report "system headers outside src/platform" "$system"
 
-console=$(grep -rnE '#include "(platform|app|classic|duel)/' console)
-[[ -z $console ]] || report "the console includes a layer above or beside it" "$console"
+# Every source file stands in a layer that a rule below covers.
+unplaced=$(find . \( -name '*.h' -o -name '*.cpp' \) |
+    grep -vE '^\./(console|shared|classic|duel|program|platform)/|^\./daxo_([a-z]+_)?main\.cpp$')
+[[ -z $unplaced ]] || report "source files outside the layers" "$unplaced"
 
-game=$(grep -rnE '#include "platform/' app classic duel)
-[[ -z $game ]] || report "the game includes a platform" "$game"
+only console 'console' "the console includes something outside console/"
+only shared 'console|shared' "the shared screens include something but console/"
+never classic duel "the classic match includes the duel"
+only classic 'console|shared|classic' "the classic match includes something but console/ and shared/"
+never duel classic "the duel includes the classic match"
+only duel 'console|shared|duel' "the duel includes something but console/ and shared/"
+never program platform "the program layer includes a platform (only the mains pick one)"
+only platform 'console|platform' "a platform includes something but console/ and platform/"
 
 exit $failed

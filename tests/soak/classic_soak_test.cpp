@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/main_menu.h"
 #include "console/rounding.h"
+#include "program/main_menu.h"
 #include "soak/soak_platform.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/main_menu.h"
 #include "console/glyph_recognition.h"
 #include "console/rounding.h"
+#include "program/main_menu.h"
 #include "soak/soak_platform.h"
 
 namespace {

@@ -9,260 +9,99 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "terminal_model.h"
 
-void PrintTo(const TerminalSize& size, std::ostream* out) {
+void PrintTo(const TerminalCell& cell, std::ostream* out) {
+    *out << '"' << cell.glyph << "\" fg " << cell.foreground << " bg " << cell.background
+         << (cell.blink ? " blink" : "");
+}
+
+void PrintTo(const SizeRequest& size, std::ostream* out) {
     *out << size.columns << " x " << size.rows;
 }
 
 namespace {
 
-// What a cell of the model terminal shows; colours as the SGR parameters that set them.
-struct VtCell {
-    std::string glyph = "?";
-    std::string foreground;
-    std::string background;
-    bool blink = false;
-    friend bool operator==(const VtCell&, const VtCell&) = default;
-};
+// A terminal as wide and tall as any screen needs, that understands what a renderer may send.
+// Glyphs of uncertain width are taken as two cells wide, the worst a real terminal may do, so a
+// frame that forgets to re-position after one shows up as a wrong picture.
+constexpr int kModelRows = 40;
+constexpr int kModelColumns = 100;
 
-std::ostream& operator<<(std::ostream& out, const VtCell& cell) {
-    return out << '"' << cell.glyph << "\" fg " << cell.foreground << " bg " << cell.background
-               << (cell.blink ? " blink" : "");
+int WorstWidth(std::string_view glyph) {
+    return WidthIsUncertain(glyph) ? 2 : 1;
 }
 
-// A terminal that understands what the renderer may send and flags everything else. Glyphs of
-// uncertain width are taken as two cells wide, the worst a real terminal may do, so a frame
-// that forgets to re-position after one shows up as a wrong picture. It reads a byte at a time,
-// as terminals do, so bytes may also stop in the middle of a sequence or a glyph (Feed); CAN
-// and ESC end a sequence in progress, and a glyph cut short shows as the replacement character.
-class ModelTerminal {
+class ModelTerminal : public TerminalModel {
   public:
-    static constexpr int kRows = 40;
-    static constexpr int kColumns = 100;
+    ModelTerminal() : TerminalModel(kModelRows, kModelColumns, WorstWidth) {}
 
-    ModelTerminal() : cells_(kRows * kColumns) {}
-
-    // A whole frame: it must leave the terminal outside any sequence.
-    void Apply(std::string_view bytes) {
-        Feed(bytes);
-        EXPECT_TRUE(AtRest()) << "a sequence cut short";
+    // Plays a frame, which must be whole and keep to a renderer's plain vocabulary: absolute
+    // positions, colours, blinking, erasing characters, scrolling a region, the cursor, autowrap
+    // off while drawing, no raw control bytes but the bell and a region's line feed.
+    void Apply(std::string_view frame) {
+        Feed(frame);
+        EXPECT_FALSE(InSequence()) << "a sequence cut short";
+        for (const std::string& what : unusual())
+            ADD_FAILURE() << "unexpected in a frame: " << what;
+        ForgetUnusual();
     }
 
-    // The way back, where a line feed and the cancel control are in place too.
-    void ApplyFinish(std::string_view bytes) {
-        finishing_ = true;
-        Apply(bytes);
-        finishing_ = false;
-    }
-
-    // Bytes that may stop anywhere.
-    void Feed(std::string_view bytes) {
-        for (char byte : bytes)
-            Take(static_cast<unsigned char>(byte));
-    }
-
-    bool AtRest() const { return state_ == State::Ground && glyph_.empty(); }
-
-    const VtCell& at(int row, int column) const {
-        return cells_[(row - 1) * kColumns + (column - 1)];
-    }
-
-    int row = 1;
-    int column = 1;
-    bool cursor_visible = true;
-    bool autowrap = true;
-    int cursor_shape = 0;
-    int synchronized = 0;  // 1 while a frame is open
-    int glyphs_written = 0;
-    int clears = 0;
-    int bells = 0;
-    VtCell pen{"", "", "", false};
-    std::vector<TerminalSize> size_requests;
-
-  private:
-    static constexpr unsigned char kCancel = 0x18;
-    static constexpr unsigned char kEscape = 0x1B;
-    enum class State { Ground, Escape, Csi };
-
-    void Take(unsigned char byte) {
-        if (byte == kCancel || byte == kEscape) {
-            EXPECT_TRUE(finishing_ || byte == kEscape) << "a cancel in a frame";
-            EndGlyphCutShort();
-            state_ = byte == kEscape ? State::Escape : State::Ground;
-            return;
+    // Plays the way back, which may follow a frame cut off anywhere: it may cancel a sequence
+    // and end a glyph cut short, and it goes to the next line as the shell expects.
+    void ApplyFinish(std::string_view finish) {
+        Feed(finish);
+        EXPECT_FALSE(InSequence()) << "a sequence cut short";
+        for (const std::string& what : unusual()) {
+            const bool allowed = what == "control byte 24" || what == "control byte 13" ||
+                                 what == "control byte 10" || what == "a glyph cut short";
+            EXPECT_TRUE(allowed) << "unexpected on the way back: " << what;
         }
-        switch (state_) {
-            case State::Ground:
-                Ground(byte);
-                break;
-            case State::Escape:
-                EXPECT_EQ(byte, '[') << "only CSI sequences are expected";
-                state_ = byte == '[' ? State::Csi : State::Ground;
-                parameters_.clear();
-                private_ = false;
-                space_ = false;
-                break;
-            case State::Csi:
-                Csi(byte);
-                break;
-        }
+        ForgetUnusual();
     }
-
-    void Ground(unsigned char byte) {
-        if (byte >= 0x80 && byte < 0xC0 && !glyph_.empty()) {
-            glyph_ += static_cast<char>(byte);
-            if (glyph_.size() == glyph_length_)
-                PutGlyph();
-            return;
-        }
-        EndGlyphCutShort();
-        if (byte == 0x07) {
-            ++bells;
-        } else if (byte == '\n' && finishing_) {
-            row = std::min(row + 1, kRows);
-        } else if (byte < 0x20 || byte == 0x7F) {
-            ADD_FAILURE() << "raw control byte " << int{byte};
-        } else {
-            glyph_ = std::string(1, static_cast<char>(byte));
-            glyph_length_ = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-            if (glyph_.size() == glyph_length_)
-                PutGlyph();
-        }
-    }
-
-    void Csi(unsigned char byte) {
-        if (byte == '?' && parameters_.empty() && !private_) {
-            private_ = true;
-        } else if ((byte >= '0' && byte <= '9') || byte == ';') {
-            parameters_ += static_cast<char>(byte);
-        } else if (byte == ' ') {
-            space_ = true;
-        } else {
-            state_ = State::Ground;
-            Act(static_cast<char>(byte), parameters_, private_, space_);
-        }
-    }
-
-    void EndGlyphCutShort() {
-        if (glyph_.empty())
-            return;
-        glyph_ = "\uFFFD";
-        PutGlyph();
-    }
-
-    static std::vector<int> Numbers(const std::string& parameters) {
-        std::vector<int> numbers(1, 0);
-        for (char c : parameters) {
-            if (c == ';') {
-                numbers.push_back(0);
-            } else {
-                numbers.back() = numbers.back() * 10 + (c - '0');
-            }
-        }
-        return numbers;
-    }
-
-    void Act(char final_byte, const std::string& parameters, bool is_private, bool space) {
-        const std::vector<int> n = Numbers(parameters);
-        if (space) {
-            ASSERT_EQ(final_byte, 'q');
-            cursor_shape = n[0];
-        } else if (is_private) {
-            const bool on = final_byte == 'h';
-            ASSERT_TRUE(on || final_byte == 'l');
-            if (n[0] == 25)
-                cursor_visible = on;
-            if (n[0] == 7)
-                autowrap = on;
-            if (n[0] == 2026)
-                synchronized += on ? 1 : -1;
-        } else if (final_byte == 'H') {
-            row = std::max(n[0], 1);
-            column = n.size() > 1 ? std::max(n[1], 1) : 1;
-        } else if (final_byte == 'J') {
-            ASSERT_EQ(n[0], 2);
-            for (VtCell& cell : cells_)
-                cell = VtCell{" ", "", "", false};
-            ++clears;
-        } else if (final_byte == 'm') {
-            Sgr(n);
-        } else if (final_byte == 't') {
-            ASSERT_EQ(n.size(), 3u);
-            ASSERT_EQ(n[0], 8);
-            size_requests.push_back(TerminalSize{n[1], n[2]});
-        } else {
-            ADD_FAILURE() << "unexpected sequence ending in " << final_byte;
-        }
-    }
-
-    void Sgr(const std::vector<int>& n) {
-        for (std::size_t k = 0; k < n.size(); ++k) {
-            const int p = n[k];
-            if (p == 0) {
-                pen = VtCell{"", "", "", false};
-            } else if (p == 5 || p == 25) {
-                pen.blink = p == 5;
-            } else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97)) {
-                pen.foreground = std::to_string(p);
-            } else if ((p >= 40 && p <= 47) || (p >= 100 && p <= 107)) {
-                pen.background = std::to_string(p);
-            } else if ((p == 38 || p == 48) && k + 4 < n.size() && n[k + 1] == 2) {
-                const std::string colour = std::to_string(p) + ";2;" + std::to_string(n[k + 2]) +
-                                           ";" + std::to_string(n[k + 3]) + ";" +
-                                           std::to_string(n[k + 4]);
-                (p == 38 ? pen.foreground : pen.background) = colour;
-                k += 4;
-            } else {
-                ADD_FAILURE() << "unexpected SGR parameter " << p;
-            }
-        }
-    }
-
-    void PutGlyph() {
-        EXPECT_FALSE(autowrap) << "drawing with autowrap on";
-        if (row >= 1 && row <= kRows && column >= 1 && column <= kColumns) {
-            VtCell& cell = cells_[(row - 1) * kColumns + (column - 1)];
-            cell = pen;
-            cell.glyph = glyph_;
-        }
-        ++glyphs_written;
-        column = std::min(column + (WidthIsUncertain(glyph_) ? 2 : 1), kColumns);
-        glyph_.clear();
-    }
-
-    std::vector<VtCell> cells_;
-    State state_ = State::Ground;
-    std::string parameters_;
-    bool private_ = false;
-    bool space_ = false;
-    std::string glyph_;  // a glyph's bytes so far
-    std::size_t glyph_length_ = 0;
-    bool finishing_ = false;
 };
 
-VtCell Expected(const Screen& screen, int row, int column, ColourDepth depth) {
+TerminalCell Expected(const Screen& screen, int row, int column, ColourDepth depth) {
     const Cell cell = screen.cell(row, column);
     const Palette& palette = screen.palette();
-    return VtCell{Cp437ToUtf8(cell.character),
-                  ForegroundParameters(palette[ForegroundOf(cell.attribute)], depth),
-                  BackgroundParameters(palette[BackgroundOf(cell.attribute)], depth),
-                  BlinksOf(cell.attribute)};
+    return TerminalCell{Cp437ToUtf8(cell.character),
+                        ForegroundParameters(palette[ForegroundOf(cell.attribute)], depth),
+                        BackgroundParameters(palette[BackgroundOf(cell.attribute)], depth),
+                        BlinksOf(cell.attribute)};
+}
+
+// What a cell looks like: a blank shows neither its foreground nor its blinking.
+TerminalCell Look(TerminalCell cell) {
+    if (cell.glyph == " ") {
+        cell.foreground.clear();
+        cell.blink = false;
+    }
+    return cell;
+}
+
+TerminalCell ExpectedLook(const Screen& screen, int row, int column, ColourDepth depth) {
+    return Look(Expected(screen, row, column, depth));
 }
 
 void ExpectShows(const ModelTerminal& terminal, const Screen& screen, ColourDepth depth) {
     for (int row = 1; row <= screen.rows(); ++row) {
         for (int column = 1; column <= kColumns; ++column) {
-            ASSERT_EQ(terminal.at(row, column), Expected(screen, row, column, depth))
+            ASSERT_EQ(Look(terminal.at(row, column)), ExpectedLook(screen, row, column, depth))
                 << "row " << row << " column " << column;
         }
     }
+}
+
+// Every cell of the screen, each written or erased once.
+int CellsWritten(const ModelTerminal& terminal) {
+    return terminal.glyphs_written() + terminal.cells_erased();
 }
 
 CellPicture NoGraphics(const Screen&, int, int) {
     return {};
 }
 
-constexpr TerminalSize kLarge{ModelTerminal::kRows, ModelTerminal::kColumns};
+constexpr TerminalSize kLarge{kModelRows, kModelColumns};
 
 class RendererTest : public ::testing::TestWithParam<ColourDepth> {};
 
@@ -275,14 +114,15 @@ TEST_P(RendererTest, FirstFrameClearsTheTerminalAndDrawsTheScreen) {
     EXPECT_TRUE(frame.starts_with("\x1b[?2026h"));
     EXPECT_TRUE(frame.ends_with("\x1b[?2026l"));
     terminal.Apply(frame);
-    EXPECT_EQ(terminal.clears, 1);
-    EXPECT_EQ(terminal.synchronized, 0);
-    EXPECT_FALSE(terminal.cursor_visible);
-    EXPECT_FALSE(terminal.autowrap);
+    EXPECT_EQ(terminal.clears(), 1);
+    EXPECT_EQ(terminal.synchronized(), 0);
+    EXPECT_FALSE(terminal.cursor_visible());
+    EXPECT_FALSE(terminal.autowrap());
     ExpectShows(terminal, screen, GetParam());
-    EXPECT_EQ(terminal.at(26, 1).glyph, " ");  // below the screen: cleared, not drawn
-    EXPECT_EQ(terminal.at(1, 81).glyph, " ");
-    EXPECT_EQ(terminal.glyphs_written, kColumns * kTextScreenRows);
+    EXPECT_EQ(terminal.at(26, 1), (TerminalCell{" ", "", "", false}));  // cleared, not drawn
+    EXPECT_EQ(terminal.at(1, 81), (TerminalCell{" ", "", "", false}));
+    EXPECT_EQ(CellsWritten(terminal), kColumns * kTextScreenRows);
+    EXPECT_EQ(terminal.glyphs_written(), 1);  // the blanks are erased in their background
 }
 
 TEST_P(RendererTest, NothingChangedWritesNothing) {
@@ -304,14 +144,14 @@ TEST_P(RendererTest, WritesOnlyTheChangedCells) {
     Renderer renderer(GetParam(), NoGraphics);
     ModelTerminal terminal;
     terminal.Apply(renderer.Frame(screen, kLarge));
-    terminal.glyphs_written = 0;
+    terminal.ResetWritten();
     screen.SetCell(5, 10, Cell{'A', TextAttribute(4, 0)});
     screen.SetCell(5, 11, Cell{'B', TextAttribute(4, 0)});
     screen.SetCell(25, 80, Cell{219, TextAttribute(14, 1)});
     const std::string frame = renderer.Frame(screen, kLarge);
     terminal.Apply(frame);
-    EXPECT_EQ(terminal.glyphs_written, 3);
-    EXPECT_EQ(terminal.clears, 1);
+    EXPECT_EQ(terminal.glyphs_written(), 3);
+    EXPECT_EQ(terminal.clears(), 1);
     ExpectShows(terminal, screen, GetParam());
     EXPECT_NE(frame.find("\x1b[5;10H"), std::string::npos);
     EXPECT_EQ(frame.find("\x1b[5;11H"), std::string::npos);  // B follows A without a move
@@ -334,17 +174,18 @@ TEST_P(RendererTest, RandomChangesKeepTheTerminalEqualToTheScreen) {
                            Cell{static_cast<std::uint8_t>(random() % 256),
                                 static_cast<std::uint8_t>(random() % 256)});
         }
-        // Bytes 0 and 32 look the same, so changing one into the other writes nothing.
+        // Bytes 0 and 32 look the same, and so do two blanks in one background, so changing one
+        // into the other writes nothing.
         int differing = 0;
         for (int row = 1; row <= kTextScreenRows; ++row) {
             for (int column = 1; column <= kColumns; ++column) {
-                differing += !(Expected(before, row, column, GetParam()) ==
-                               Expected(screen, row, column, GetParam()));
+                differing += !(ExpectedLook(before, row, column, GetParam()) ==
+                               ExpectedLook(screen, row, column, GetParam()));
             }
         }
-        terminal.glyphs_written = 0;
+        terminal.ResetWritten();
         terminal.Apply(renderer.Frame(screen, kLarge));
-        ASSERT_EQ(terminal.glyphs_written, differing) << "round " << round;
+        ASSERT_EQ(CellsWritten(terminal), differing) << "round " << round;
         ExpectShows(terminal, screen, GetParam());
         if (HasFatalFailure())
             return;
@@ -377,32 +218,84 @@ TEST_P(RendererTest, RepositionsAfterAGlyphOfUncertainWidth) {
     EXPECT_NE(frame.find("\u263A\x1b[5;11HA\u2591B"), std::string::npos) << frame;
 }
 
+TEST_P(RendererTest, ALongRunOfBlanksIsErasedAShortOneWritten) {
+    Screen screen;
+    for (int column = 1; column <= kColumns; ++column)
+        screen.SetCell(5, column, Cell{'x', TextAttribute(14, 0)});
+    Renderer renderer(GetParam(), NoGraphics);
+    ModelTerminal terminal;
+    terminal.Apply(renderer.Frame(screen, kLarge));
+    for (int column = 1; column <= kColumns; ++column)
+        screen.SetCell(5, column, Cell{' ', TextAttribute(7, 1)});
+    screen.SetCell(5, 40, Cell{'o', TextAttribute(7, 1)});
+    screen.SetCell(5, 43, Cell{'o', TextAttribute(7, 1)});
+    terminal.ResetWritten();
+    const std::string frame = renderer.Frame(screen, kLarge);
+    terminal.Apply(frame);
+    ExpectShows(terminal, screen, GetParam());
+    EXPECT_NE(frame.find("\x1b[39X"), std::string::npos) << frame;  // columns 1-39
+    EXPECT_NE(frame.find("\x1b[37X"), std::string::npos) << frame;  // columns 44-80
+    EXPECT_NE(frame.find("o  o"), std::string::npos) << frame;      // 41-42 written
+    EXPECT_EQ(terminal.cells_erased(), 39 + 37);
+    EXPECT_EQ(terminal.glyphs_written(), 4);
+}
+
+TEST_P(RendererTest, AScreenMovedUpIsSentAsAScrollOfItsRows) {
+    Screen screen;
+    for (int row = 1; row <= kTextScreenRows; ++row) {
+        for (int column = 1; column <= 60; ++column)
+            screen.SetCell(row, column,
+                           Cell{static_cast<std::uint8_t>('A' + (row + column) % 26), 7});
+    }
+    Renderer renderer(GetParam(), NoGraphics);
+    ModelTerminal terminal;
+    terminal.Apply(renderer.Frame(screen, kLarge));
+    for (int lines = 1; lines <= 2; ++lines) {
+        for (int line = 0; line < lines; ++line) {
+            screen.ScrollUp(1, kTextScreenRows, 7);
+            screen.SetCell(kTextScreenRows, 1, Cell{'z', TextAttribute(2, 0)});
+        }
+        const std::string frame = renderer.Frame(screen, kLarge);
+        terminal.Apply(frame);
+        ExpectShows(terminal, screen, GetParam());
+        EXPECT_NE(frame.find("\x1b[1;25r"), std::string::npos) << frame;
+        EXPECT_LT(frame.size(), 200U) << "redrawn instead of scrolled: " << frame;
+        // Only the screen's rows scroll: the terminal's rows below stay as they were.
+        EXPECT_EQ(terminal.at(kTextScreenRows + 1, 1), (TerminalCell{" ", "", "", false}));
+    }
+    // The scroll region is the whole terminal again: what follows lands where it should.
+    screen.SetCell(1, 1, Cell{'#', 7});
+    screen.SetCell(25, 80, Cell{'#', 7});
+    terminal.Apply(renderer.Frame(screen, kLarge));
+    ExpectShows(terminal, screen, GetParam());
+}
+
 TEST_P(RendererTest, ShowsTheCursorOnlyWhenTheConsoleShowsIt) {
     Screen screen;
     Renderer renderer(GetParam(), NoGraphics);
     ModelTerminal terminal;
     terminal.Apply(renderer.Frame(screen, kLarge));
-    EXPECT_FALSE(terminal.cursor_visible);
+    EXPECT_FALSE(terminal.cursor_visible());
 
     screen.SetCursor(CursorState{3, 81, true, CursorShape::Underline});
     terminal.Apply(renderer.Frame(screen, kLarge));
-    EXPECT_TRUE(terminal.cursor_visible);
-    EXPECT_EQ(terminal.cursor_shape, 4);
-    EXPECT_EQ(terminal.row, 3);
-    EXPECT_EQ(terminal.column, 80);  // the pending-wrap column shows on the last one
+    EXPECT_TRUE(terminal.cursor_visible());
+    EXPECT_EQ(terminal.cursor_shape(), 4);
+    EXPECT_EQ(terminal.row(), 3);
+    EXPECT_EQ(terminal.column(), 80);  // the pending-wrap column shows on the last one
 
     screen.SetCell(10, 10, Cell{'x', 7});
     screen.SetCursor(CursorState{3, 5, true, CursorShape::Block});
     terminal.Apply(renderer.Frame(screen, kLarge));
-    EXPECT_TRUE(terminal.cursor_visible);
-    EXPECT_EQ(terminal.cursor_shape, 2);
-    EXPECT_EQ(terminal.row, 3);
-    EXPECT_EQ(terminal.column, 5);
+    EXPECT_TRUE(terminal.cursor_visible());
+    EXPECT_EQ(terminal.cursor_shape(), 2);
+    EXPECT_EQ(terminal.row(), 3);
+    EXPECT_EQ(terminal.column(), 5);
 
     screen.SetCursor(CursorState{3, 5, false, CursorShape::Block});
     terminal.Apply(renderer.Frame(screen, kLarge));
-    EXPECT_FALSE(terminal.cursor_visible);
-    EXPECT_EQ(terminal.synchronized, 0);
+    EXPECT_FALSE(terminal.cursor_visible());
+    EXPECT_EQ(terminal.synchronized(), 0);
 }
 
 TEST_P(RendererTest, FinishGivesTheTerminalBackAtTheConsoleCursor) {
@@ -413,12 +306,12 @@ TEST_P(RendererTest, FinishGivesTheTerminalBackAtTheConsoleCursor) {
     ModelTerminal terminal;
     terminal.Apply(renderer.Frame(screen, kLarge));
     terminal.ApplyFinish(renderer.Finish());
-    EXPECT_EQ(terminal.row, 7);
-    EXPECT_EQ(terminal.column, 1);
-    EXPECT_TRUE(terminal.cursor_visible);
-    EXPECT_TRUE(terminal.autowrap);
-    EXPECT_EQ(terminal.cursor_shape, 0);
-    EXPECT_EQ(terminal.synchronized, -1);  // ended even if a frame was cut off before it
+    EXPECT_EQ(terminal.row(), 7);
+    EXPECT_EQ(terminal.column(), 1);
+    EXPECT_TRUE(terminal.cursor_visible());
+    EXPECT_TRUE(terminal.autowrap());
+    EXPECT_EQ(terminal.cursor_shape(), 0);
+    EXPECT_EQ(terminal.synchronized(), -1);  // ended even if a frame was cut off before it
     EXPECT_NE(renderer.Finish().find("\x1b[0m"), std::string::npos);
     EXPECT_EQ(terminal.at(1, 1).glyph, "x");  // the picture stays
 }
@@ -443,13 +336,13 @@ TEST_P(RendererTest, TheWayBackIsSoundAfterAnyPartOfAFrame) {
         ModelTerminal terminal = drawn;
         terminal.Feed(std::string_view(frame).substr(0, cut));
         terminal.ApplyFinish(finish);
-        ASSERT_TRUE(terminal.cursor_visible);
-        ASSERT_TRUE(terminal.autowrap);
-        ASSERT_LE(terminal.synchronized, 0);
-        ASSERT_EQ(terminal.pen, (VtCell{"", "", "", false}));
-        ASSERT_EQ(terminal.row, 6);
-        ASSERT_EQ(terminal.column, 20);
-        ASSERT_EQ(terminal.cursor_shape, 0);
+        ASSERT_TRUE(terminal.cursor_visible());
+        ASSERT_TRUE(terminal.autowrap());
+        ASSERT_LE(terminal.synchronized(), 0);
+        ASSERT_EQ(terminal.pen(), (TerminalCell{"", "", "", false}));
+        ASSERT_EQ(terminal.row(), 6);
+        ASSERT_EQ(terminal.column(), 20);
+        ASSERT_EQ(terminal.cursor_shape(), 0);
     }
 }
 
@@ -469,7 +362,7 @@ TEST_P(RendererTest, ATerminalTooSmallGetsAMessageAndLaterTheWholePicture) {
     terminal.Apply(narrower);
 
     terminal.Apply(renderer.Frame(screen, TerminalSize{25, 80}));
-    EXPECT_EQ(terminal.clears, 3);
+    EXPECT_EQ(terminal.clears(), 3);
     ExpectShows(terminal, screen, GetParam());
     EXPECT_EQ(renderer.Frame(screen, TerminalSize{25, 80}), "");
 }
@@ -491,8 +384,8 @@ TEST_P(RendererTest, TheMessageWrapsAtTheTerminalsWidth) {
         EXPECT_EQ(shown.substr(0, shown.find_last_not_of(' ') + 1), expected[row - 1]);
     }
     terminal.ApplyFinish(renderer.Finish());
-    EXPECT_EQ(terminal.row, 6);
-    EXPECT_EQ(terminal.column, 1);
+    EXPECT_EQ(terminal.row(), 6);
+    EXPECT_EQ(terminal.column(), 1);
 }
 
 TEST_P(RendererTest, InvalidateRedrawsEverything) {
@@ -501,10 +394,10 @@ TEST_P(RendererTest, InvalidateRedrawsEverything) {
     ModelTerminal terminal;
     terminal.Apply(renderer.Frame(screen, kLarge));
     renderer.Invalidate();
-    terminal.glyphs_written = 0;
+    terminal.ResetWritten();
     terminal.Apply(renderer.Frame(screen, kLarge));
-    EXPECT_EQ(terminal.clears, 2);
-    EXPECT_EQ(terminal.glyphs_written, kColumns * kTextScreenRows);
+    EXPECT_EQ(terminal.clears(), 2);
+    EXPECT_EQ(CellsWritten(terminal), kColumns * kTextScreenRows);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDepths, RendererTest,
@@ -582,31 +475,31 @@ TEST(RendererGraphics, DrawsThePicturesOfTheGraphicsCells) {
     ModelTerminal terminal;
     terminal.Apply(renderer.Frame(screen, kLarge));
     screen.EnterGraphics();
-    terminal.glyphs_written = 0;
+    terminal.ResetWritten();
     terminal.Apply(renderer.Frame(screen, kLarge));
-    EXPECT_EQ(terminal.clears, 2);
-    EXPECT_EQ(terminal.glyphs_written, kColumns * kGraphicsScreenRows);
+    EXPECT_EQ(terminal.clears(), 2);
+    EXPECT_EQ(terminal.glyphs_written(), kColumns * kGraphicsScreenRows);
     EXPECT_EQ(terminal.at(30, 80).glyph, "\u2580");
 
     // One pixel that the picture shows: one cell; one it does not show: nothing.
     screen.SetPixel(8, 16, 4);
     screen.SetPixel(12, 20, 4);
-    terminal.glyphs_written = 0;
+    terminal.ResetWritten();
     terminal.Apply(renderer.Frame(screen, kLarge));
-    EXPECT_EQ(terminal.glyphs_written, 1);
+    EXPECT_EQ(terminal.glyphs_written(), 1);
     EXPECT_EQ(terminal.at(2, 2).foreground, "38;2;170;0;0");
 
     // A palette change reaches every cell, but only those in that colour are written again.
     screen.SetPaletteEntry(4, Rgb6{0, 0, 0});
-    terminal.glyphs_written = 0;
+    terminal.ResetWritten();
     terminal.Apply(renderer.Frame(screen, kLarge));
-    EXPECT_EQ(terminal.glyphs_written, 1);
+    EXPECT_EQ(terminal.glyphs_written(), 1);
     EXPECT_EQ(terminal.at(2, 2).foreground, "38;2;0;0;0");
 
     // Back on the text screen, the rows below it are cleared.
     screen.EnterText();
     terminal.Apply(renderer.Frame(screen, kLarge));
-    EXPECT_EQ(terminal.clears, 3);
+    EXPECT_EQ(terminal.clears(), 3);
     EXPECT_EQ(terminal.at(30, 1).glyph, " ");
     ExpectShows(terminal, screen, ColourDepth::TrueColour);
 }
@@ -620,52 +513,6 @@ TEST(RendererGraphics, TheGraphicsScreenNeedsThirtyRows) {
     EXPECT_NE(renderer.Frame(screen, TerminalSize{30, 80}).find("\x1b[2J"), std::string::npos);
 }
 
-// Most terminals open at 80 x 24, one row short of the text screen. A terminal too small is asked
-// once to grow to what the screen needs (never narrower than it is); one that grew is asked back
-// to its own size at the end, one that did not is left alone.
-TEST(RendererWindowSize, ATerminalTooSmallIsAskedToGrowAndAskedBackAtTheEnd) {
-    Screen screen;
-    Renderer renderer(ColourDepth::Ansi16, HalfBlocks);
-    ModelTerminal terminal;
-    terminal.Apply(renderer.Frame(screen, TerminalSize{24, 80}));
-    EXPECT_EQ(terminal.size_requests, (std::vector<TerminalSize>{{25, 80}}));
-    terminal.Apply(renderer.Frame(screen, TerminalSize{24, 80}));
-    renderer.Invalidate();
-    terminal.Apply(renderer.Frame(screen, TerminalSize{24, 80}));
-    EXPECT_EQ(terminal.size_requests.size(), 1u) << "asked once";
-    ModelTerminal given_back = terminal;
-    given_back.ApplyFinish(renderer.Finish());
-    EXPECT_EQ(given_back.size_requests.size(), 1u) << "it did not grow: not asked back";
-
-    terminal.Apply(renderer.Frame(screen, TerminalSize{25, 80}));  // it grew
-    EXPECT_EQ(terminal.clears, 3);
-    terminal.Apply(renderer.Frame(screen, TerminalSize{24, 80}));  // made small again by hand
-    EXPECT_EQ(terminal.size_requests.size(), 1u) << "not asked again for the same size";
-
-    screen.EnterGraphics();  // the duel needs 30 rows
-    terminal.Apply(renderer.Frame(screen, TerminalSize{25, 80}));
-    EXPECT_EQ(terminal.size_requests.back(), (TerminalSize{30, 80}));
-    terminal.Apply(renderer.Frame(screen, TerminalSize{30, 80}));
-    screen.EnterText();
-    terminal.Apply(renderer.Frame(screen, TerminalSize{30, 80}));
-    const std::string finish = renderer.Finish();
-    EXPECT_TRUE(finish.ends_with("\x1b[8;24;80t")) << "asked back, last";
-    terminal.ApplyFinish(finish);
-    EXPECT_EQ(terminal.size_requests.size(), 3u);
-}
-
-TEST(RendererWindowSize, AWideTerminalIsNotAskedToNarrow) {
-    Screen screen;
-    Renderer renderer(ColourDepth::Ansi16, NoGraphics);
-    ModelTerminal terminal;
-    terminal.Apply(renderer.Frame(screen, TerminalSize{24, 132}));
-    EXPECT_EQ(terminal.size_requests, (std::vector<TerminalSize>{{25, 132}}));
-    terminal.Apply(renderer.Frame(screen, TerminalSize{25, 80}));
-    EXPECT_EQ(terminal.size_requests.size(), 1u) << "a terminal large enough is not asked";
-    terminal.ApplyFinish(renderer.Finish());
-    EXPECT_EQ(terminal.size_requests.back(), (TerminalSize{24, 132}));
-}
-
 TEST(RendererGraphics, APictureNeverSendsAControlByte) {
     Screen screen;
     screen.EnterGraphics();
@@ -675,6 +522,52 @@ TEST(RendererGraphics, APictureNeverSendsAControlByte) {
     ModelTerminal terminal;
     terminal.Apply(renderer.Frame(screen, kLarge));
     EXPECT_EQ(terminal.at(1, 1).glyph, " ");
+}
+
+// Most terminals open at 80 x 24, one row short of the text screen. A terminal too small is asked
+// once to grow to what the screen needs (never narrower than it is); one that grew is asked back
+// to its own size at the end, one that did not is left alone.
+TEST(RendererWindowSize, ATerminalTooSmallIsAskedToGrowAndAskedBackAtTheEnd) {
+    Screen screen;
+    Renderer renderer(ColourDepth::Ansi16, HalfBlocks);
+    ModelTerminal terminal;
+    terminal.Apply(renderer.Frame(screen, TerminalSize{24, 80}));
+    EXPECT_EQ(terminal.size_requests(), (std::vector<SizeRequest>{{25, 80}}));
+    terminal.Apply(renderer.Frame(screen, TerminalSize{24, 80}));
+    renderer.Invalidate();
+    terminal.Apply(renderer.Frame(screen, TerminalSize{24, 80}));
+    EXPECT_EQ(terminal.size_requests().size(), 1u) << "asked once";
+    ModelTerminal given_back = terminal;
+    given_back.ApplyFinish(renderer.Finish());
+    EXPECT_EQ(given_back.size_requests().size(), 1u) << "it did not grow: not asked back";
+
+    terminal.Apply(renderer.Frame(screen, TerminalSize{25, 80}));  // it grew
+    EXPECT_EQ(terminal.clears(), 3);
+    terminal.Apply(renderer.Frame(screen, TerminalSize{24, 80}));  // made small again by hand
+    EXPECT_EQ(terminal.size_requests().size(), 1u) << "not asked again for the same size";
+
+    screen.EnterGraphics();  // the duel needs 30 rows
+    terminal.Apply(renderer.Frame(screen, TerminalSize{25, 80}));
+    EXPECT_EQ(terminal.size_requests().back(), (SizeRequest{30, 80}));
+    terminal.Apply(renderer.Frame(screen, TerminalSize{30, 80}));
+    screen.EnterText();
+    terminal.Apply(renderer.Frame(screen, TerminalSize{30, 80}));
+    const std::string finish = renderer.Finish();
+    EXPECT_TRUE(finish.ends_with("\x1b[8;24;80t")) << "asked back, last";
+    terminal.ApplyFinish(finish);
+    EXPECT_EQ(terminal.size_requests().size(), 3u);
+}
+
+TEST(RendererWindowSize, AWideTerminalIsNotAskedToNarrow) {
+    Screen screen;
+    Renderer renderer(ColourDepth::Ansi16, NoGraphics);
+    ModelTerminal terminal;
+    terminal.Apply(renderer.Frame(screen, TerminalSize{24, 132}));
+    EXPECT_EQ(terminal.size_requests(), (std::vector<SizeRequest>{{25, 132}}));
+    terminal.Apply(renderer.Frame(screen, TerminalSize{25, 80}));
+    EXPECT_EQ(terminal.size_requests().size(), 1u) << "a terminal large enough is not asked";
+    terminal.ApplyFinish(renderer.Finish());
+    EXPECT_EQ(terminal.size_requests().back(), (SizeRequest{24, 132}));
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/run_program.h"
 #include "console/console.h"
 #include "platform/scripted/scripted_platform.h"
+#include "program/run_program.h"
 #include "support/support.h"
 
 namespace {

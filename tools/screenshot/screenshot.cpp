@@ -1,8 +1,8 @@
 #include "screenshot.h"
 
-#include "app/run_program.h"
 #include "console/console.h"
 #include "platform/scripted/scripted_platform.h"
+#include "program/run_program.h"
 
 std::optional<Screen> ScreenAfterKeys(const std::vector<KeyValue>& keys, std::string& error) {
     ScriptedPlatform platform;

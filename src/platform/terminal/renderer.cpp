@@ -94,10 +94,27 @@ ShownCell CellOf(std::string_view glyph, Rgb6 foreground, Rgb6 background, bool 
         glyph = " ";
     std::memcpy(cell.glyph.data(), glyph.data(), glyph.size());
     cell.glyph_bytes = static_cast<std::uint8_t>(glyph.size());
-    cell.foreground = foreground;
     cell.background = background;
-    cell.blink = blink;
+    // A blank shows only its background: whatever colour or blinking it has besides is not seen.
+    if (!cell.IsBlank()) {
+        cell.foreground = foreground;
+        cell.blink = blink;
+    }
     return cell;
+}
+
+int DecimalDigits(int n) {
+    int digits = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++digits;
+    }
+    return digits;
+}
+
+// The length of ESC [ row ; column H.
+std::size_t PositionBytes(int row, int column) {
+    return static_cast<std::size_t>(4 + DecimalDigits(row) + DecimalDigits(column));
 }
 
 }  // namespace
@@ -177,24 +194,15 @@ std::string Renderer::Frame(const Screen& screen, TerminalSize size) {
         shown_mode_ = screen.mode();
     }
     const bool all_candidates = full || screen.layout_changed_at() > seen_count_;
-    bool cells_drawn = false;
-    for (int row = 1; row <= screen.rows(); ++row) {
-        for (int column = 1; column <= kColumns; ++column) {
-            if (!all_candidates && screen.cell_changed_at(row, column) <= seen_count_)
-                continue;
-            const ShownCell cell = PictureAt(screen, row, column);
-            ShownCell& shown = shown_[(row - 1) * kColumns + (column - 1)];
-            if (cell == shown)
-                continue;
-            if (!cells_drawn && cursor_shown_) {
-                out += "\x1b[?25l";  // the cursor would flicker along the runs
-                cursor_shown_ = false;
-            }
-            DrawCell(out, row, column, cell);
-            shown = cell;
-            cells_drawn = true;
-        }
+    CollectChanges(screen, all_candidates);
+    if (changes_.size() >= kScrollWorthLooking)
+        ScrollIfItPays(out, screen.rows());
+    const bool cells_drawn = !changes_.empty();
+    if (cells_drawn && cursor_shown_) {
+        out += "\x1b[?25l";  // the cursor would flicker along the runs
+        cursor_shown_ = false;
     }
+    DrawChanges(out);
     seen_count_ = screen.change_count();
     showing_ = Showing::Picture;
     PlaceCursor(out, screen, cells_drawn);
@@ -202,6 +210,130 @@ std::string Renderer::Frame(const Screen& screen, TerminalSize size) {
         return {};
     out += kSynchronizedEnd;
     return out;
+}
+
+void Renderer::CollectChanges(const Screen& screen, bool all_candidates) {
+    changes_.clear();
+    for (int row = 1; row <= screen.rows(); ++row) {
+        for (int column = 1; column <= kColumns; ++column) {
+            if (!all_candidates && screen.cell_changed_at(row, column) <= seen_count_)
+                continue;
+            const ShownCell cell = PictureAt(screen, row, column);
+            if (!(cell == shown_[IndexOf(row, column)]))
+                changes_.push_back({row, column, cell});
+        }
+    }
+}
+
+// About the bytes it takes to draw the changes: a byte per glyph, a position for every jump, and
+// an erase for each run of blanks.
+std::size_t Renderer::EstimatedBytes(const std::vector<Change>& changes) {
+    constexpr std::size_t kPosition = 7;
+    constexpr std::size_t kErase = 5;
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const Change& change = changes[i];
+        const bool follows =
+            i > 0 && changes[i - 1].row == change.row && changes[i - 1].column + 1 == change.column;
+        const bool blank_follows = follows && change.cell.IsBlank() &&
+                                   changes[i - 1].cell.IsBlank() &&
+                                   changes[i - 1].cell.background == change.cell.background;
+        if (!follows)
+            bytes += kPosition;
+        if (!change.cell.IsBlank())
+            bytes += change.cell.glyph_bytes;
+        else if (!blank_follows)
+            bytes += kErase;
+    }
+    return bytes;
+}
+
+// The changes that would be left if rows 1 to rows of what the terminal shows moved up by lines
+// (the lines scrolled in are not known).
+void Renderer::ChangesAfterScroll(int rows, int lines, std::vector<Change>& changes) const {
+    changes.clear();
+    for (int row = 1; row <= rows; ++row) {
+        for (int column = 1; column <= kColumns; ++column) {
+            const ShownCell& cell = next_[IndexOf(row, column)];
+            const bool scrolled_in = row > rows - lines;
+            if (scrolled_in || !(cell == shown_[IndexOf(row + lines, column)]))
+                changes.push_back({row, column, cell});
+        }
+    }
+}
+
+// Scrolls rows 1 to rows up by one or a few lines where the new picture is mostly the old one
+// moved up, so that only what is new needs drawing. The terminal scrolls within a scroll region
+// from its bottom line; the lines scrolled in are drawn afresh.
+bool Renderer::ScrollIfItPays(std::string& out, int rows) {
+    next_ = shown_;
+    for (const Change& change : changes_)
+        next_[IndexOf(change.row, change.column)] = change.cell;
+    int best_lines = 0;
+    std::size_t best_bytes = EstimatedBytes(changes_);
+    for (int lines = 1; lines <= kLongestScroll && lines < rows; ++lines) {
+        ChangesAfterScroll(rows, lines, scrolled_changes_);
+        const std::size_t bytes = EstimatedBytes(scrolled_changes_) + kScrollBytes;
+        if (bytes < best_bytes) {
+            best_lines = lines;
+            best_bytes = bytes;
+        }
+    }
+    if (best_lines == 0)
+        return false;
+    ChangesAfterScroll(rows, best_lines, changes_);
+    out += "\x1b[1;";
+    AppendNumber(out, rows);
+    out += 'r';
+    AppendPosition(out, rows, 1);
+    out.append(static_cast<std::size_t>(best_lines), '\n');
+    out += "\x1b[r";  // the whole screen again; the cursor goes home
+    next_row_ = 0;
+    std::move(shown_.begin() + best_lines * kColumns, shown_.begin() + rows * kColumns,
+              shown_.begin());
+    std::fill(shown_.begin() + (rows - best_lines) * kColumns, shown_.begin() + rows * kColumns,
+              ShownCell{});
+    return true;
+}
+
+// The changes in runs along each row. A run of blanks in one background that is longer than the
+// bytes of erasing it is erased (ECH, which leaves the cursor where it is).
+void Renderer::DrawChanges(std::string& out) {
+    for (std::size_t i = 0; i < changes_.size();) {
+        const Change& first = changes_[i];
+        std::size_t end = i + 1;
+        while (end < changes_.size() && changes_[end].row == first.row &&
+               changes_[end].column == changes_[end - 1].column + 1 &&
+               changes_[end].cell.IsBlank() && first.cell.IsBlank() &&
+               changes_[end].cell.background == first.cell.background) {
+            ++end;
+        }
+        const int length = static_cast<int>(end - i);
+        const bool more_in_row = end < changes_.size() && changes_[end].row == first.row;
+        const std::size_t erase_bytes =
+            3 + DecimalDigits(length) +
+            (more_in_row ? PositionBytes(first.row, changes_[end].column) : 0);
+        if (first.cell.IsBlank() && erase_bytes < static_cast<std::size_t>(length)) {
+            EraseRun(out, first.row, first.column, length, first.cell);
+        } else {
+            for (std::size_t k = i; k < end; ++k)
+                DrawCell(out, changes_[k].row, changes_[k].column, changes_[k].cell);
+        }
+        for (std::size_t k = i; k < end; ++k)
+            shown_[IndexOf(changes_[k].row, changes_[k].column)] = changes_[k].cell;
+        i = end;
+    }
+}
+
+void Renderer::EraseRun(std::string& out, int row, int column, int length, const ShownCell& blank) {
+    if (next_row_ != row || next_column_ != column)
+        AppendPosition(out, row, column);
+    SetColours(out, blank);
+    out += "\x1b[";
+    AppendNumber(out, length);
+    out += 'X';
+    next_row_ = row;
+    next_column_ = column;
 }
 
 void Renderer::DrawCell(std::string& out, int row, int column, const ShownCell& cell) {
@@ -223,9 +355,11 @@ void Renderer::SetColours(std::string& out, const ShownCell& cell) {
             parameters += ';';
         parameters += parameter;
     };
-    if (!colours_known_ || colours_.blink != cell.blink)
+    // A blank needs only its background; the first colours of a frame sequence are all set.
+    const bool background_only = colours_known_ && cell.IsBlank();
+    if (!background_only && (!colours_known_ || colours_.blink != cell.blink))
         add(cell.blink ? "5" : "25");
-    if (!colours_known_ || colours_.foreground != cell.foreground) {
+    if (!background_only && (!colours_known_ || colours_.foreground != cell.foreground)) {
         add(ForegroundParameters(cell.foreground, depth_));
     }
     if (!colours_known_ || colours_.background != cell.background) {
@@ -236,8 +370,12 @@ void Renderer::SetColours(std::string& out, const ShownCell& cell) {
     out += "\x1b[";
     out += parameters;
     out += 'm';
-    colours_ = cell;
-    colours_known_ = true;
+    if (background_only) {
+        colours_.background = cell.background;
+    } else {
+        colours_ = cell;
+        colours_known_ = true;
+    }
 }
 
 void Renderer::PlaceCursor(std::string& out, const Screen& screen, bool cells_drawn) {

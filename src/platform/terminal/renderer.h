@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/screen.h"
 #include "platform/terminal/graphics_cells.h"
@@ -42,6 +43,7 @@ struct ShownCell {
     Rgb6 background;
     bool blink = false;
     std::string_view Glyph() const { return {glyph.data(), glyph_bytes}; }
+    bool IsBlank() const { return glyph_bytes == 1 && glyph[0] == ' '; }
     friend bool operator==(const ShownCell&, const ShownCell&) = default;
 };
 
@@ -79,7 +81,27 @@ class Renderer {
     std::string Finish() const;
 
   private:
+    // A cell whose picture differs from what the terminal shows.
+    struct Change {
+        int row = 0;
+        int column = 0;
+        ShownCell cell;
+    };
+    // Changes from this many on are worth a look for a scroll, which costs about kScrollBytes.
+    static constexpr std::size_t kScrollWorthLooking = 32;
+    static constexpr std::size_t kScrollBytes = 20;
+    static constexpr int kLongestScroll = 4;
+
+    static std::size_t IndexOf(int row, int column) {
+        return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
+    }
     ShownCell PictureAt(const Screen& screen, int row, int column) const;
+    void CollectChanges(const Screen& screen, bool all_candidates);
+    static std::size_t EstimatedBytes(const std::vector<Change>& changes);
+    void ChangesAfterScroll(int rows, int lines, std::vector<Change>& changes) const;
+    bool ScrollIfItPays(std::string& out, int rows);
+    void DrawChanges(std::string& out);
+    void EraseRun(std::string& out, int row, int column, int length, const ShownCell& blank);
     std::string TooSmallFrame(const Screen& screen, TerminalSize size);
     void AskToGrow(std::string& out, int needed_rows, TerminalSize size);
     void DrawCell(std::string& out, int row, int column, const ShownCell& cell);
@@ -93,6 +115,9 @@ class Renderer {
     ScreenMode shown_mode_ = ScreenMode::Text;
     std::uint64_t seen_count_ = 0;  // the screen's change count at the last frame
     std::array<ShownCell, kColumns * kMaxRows> shown_{};
+    std::array<ShownCell, kColumns * kMaxRows> next_{};  // the picture to come, while scrolling
+    std::vector<Change> changes_;
+    std::vector<Change> scrolled_changes_;
 
     // The terminal's state as the frames left it.
     bool colours_known_ = false;

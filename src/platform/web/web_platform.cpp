@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cmath>
 
-#include "app/run_program.h"
 #include "platform/web/page_imports.h"
 
 namespace {
@@ -107,12 +106,12 @@ void WebPlatform::Bell() {
     daxo_bell();
 }
 
-void WebPlatform::ShowToTheEnd(const Screen& screen, const ProgramOutcome& outcome) {
+void WebPlatform::ShowToTheEnd(const Screen& screen, int exit_status, const std::string& error) {
     ended_ = true;
     pending_.clear();
     screen_ = &screen;
     Paint();
-    daxo_program_ended(outcome.exit_status, outcome.error.c_str());
+    daxo_program_ended(exit_status, error.c_str());
     for (;;) {
         Paint();
         Wait(kNever, false);

@@ -7,13 +7,12 @@
 #pragma once
 
 #include <deque>
+#include <string>
 
 #include "console/platform.h"
 #include "platform/web/browser_keys.h"
 #include "platform/web/page_canvas.h"
 #include "platform/window/screen_painter.h"
-
-struct ProgramOutcome;
 
 class WebPlatform final : public Platform {
   public:
@@ -31,10 +30,10 @@ class WebPlatform final : public Platform {
     void Show(const Screen& screen) override;
     void Bell() override;
 
-    // After the end of the program: tells the page, then keeps the last screen on the canvas
-    // (blinking as before, scaled afresh when the canvas changes size) until the page starts
-    // the game again. Never returns.
-    [[noreturn]] void ShowToTheEnd(const Screen& screen, const ProgramOutcome& outcome);
+    // After the end of the program: tells the page its exit status and stop report (empty after
+    // a normal end), then keeps the last screen on the canvas (blinking as before, scaled afresh
+    // when the canvas changes size) until the page starts the game again. Never returns.
+    [[noreturn]] void ShowToTheEnd(const Screen& screen, int exit_status, const std::string& error);
 
     // The page's events. KeyDown gives the page's answer: kKeySwallowed when the browser must
     // not act on the key, kToggleFullScreen when the page is to switch full screen.

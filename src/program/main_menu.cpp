@@ -1,6 +1,6 @@
 // The menu is drawn once and never again; its poll loop runs until a choice arrives. A match
 // never comes back: it ends the whole program itself.
-#include "app/main_menu.h"
+#include "program/main_menu.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 // The intro, title, quit question and victory message on the scripted platform, in both
 // variants: what each shows, where, in which colour, and how long the intro takes.
-#include "app/shared_screens.h"
+#include "shared/shared_screens.h"
 
 #include <gtest/gtest.h>
 

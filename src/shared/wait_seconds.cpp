@@ -1,7 +1,7 @@
 // The wait watches the clock, which counts seconds since midnight and goes back to 0 there: a
 // reading below the start means midnight has passed, and a day's seconds are added to the time
 // since the start. Between readings it sleeps until the clock's next step instead of spinning.
-#include "app/wait_seconds.h"
+#include "shared/wait_seconds.h"
 
 #include "console/console.h"
 #include "console/errors.h"

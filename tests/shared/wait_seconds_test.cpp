@@ -1,6 +1,6 @@
 // The timed wait on virtual time: it ends on the first clock reading beyond its target, across
 // midnight too, without reading a key or drawing.
-#include "app/wait_seconds.h"
+#include "shared/wait_seconds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The intro, title, quit question and victory message that both matches show. Each takes the
 // variant of the match: the classic one runs on the 25-row text screen, the duel one on the
 // 30-row grid of the graphics screen, and the two differ only in the few places marked below.
-#include "app/shared_screens.h"
+#include "shared/shared_screens.h"
 
 #include <array>
 #include <string>
 
-#include "app/wait_seconds.h"
 #include "console/console.h"
 #include "console/rounding.h"
+#include "shared/wait_seconds.h"
 
 namespace {
 

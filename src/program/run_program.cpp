@@ -1,7 +1,7 @@
-#include "app/run_program.h"
+#include "program/run_program.h"
 
-#include "app/main_menu.h"
 #include "console/console.h"
+#include "program/main_menu.h"
 
 namespace {
 // The status of the programming-error stop (EX_SOFTWARE): not 0, since that would report a
