@@ -71,7 +71,7 @@ class WindowPlatform final : public Platform {
     // be played comes back from the beeper's thread as an event of this type.
     WindowBell bell_;
     std::unique_ptr<Beeper> beeper_;
-    std::uint32_t unheard_event_;
+    std::uint32_t unheard_event_ = static_cast<std::uint32_t>(-1);
     ShownPicture shown_;
     const Screen* screen_ = nullptr;
     LastScreenWatch last_screen_;
