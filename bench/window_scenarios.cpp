@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/window/window_picture.h"
+#include "platform/window/blink_timing.h"
 #include "window_game.h"
 
 namespace {
