@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/window/window_picture.h"
+#include "platform/window/blink_timing.h"
 #include "window_game.h"
 
 namespace {
@@ -117,6 +117,9 @@ void WindowWholeMatch(XDisplay& x, std::size_t match, WindowFigures& figures,
     game.SendKey("Escape");
     game.PumpUntil(Now() + kSettle);
     game.SendKey("j");
+    // The window keeps the goodbye until a key, as a terminal keeps it.
+    game.PumpUntil(Now() + kSettle);
+    game.SendKey("space");
     Require(game.WaitExit(5 * kSecond) == 0, "the game did not end with status 0 after J");
 }
 

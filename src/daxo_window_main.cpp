@@ -6,8 +6,7 @@
 #include "program/run_program.h"
 
 int main() {
-    std::string error;
-    auto platform = WindowPlatform::Open(error);
+    auto [platform, error] = WindowPlatform::Open();
     if (!platform) {
         std::fprintf(stderr, "daxo-window: %s\n", error.c_str());
         return 1;

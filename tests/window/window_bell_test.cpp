@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/window/screen_painter.h"
+
 namespace {
 
 using std::chrono::milliseconds;

@@ -18,7 +18,8 @@
 #include "console/console.h"
 #include "key_script.h"
 #include "platform/scripted/scripted_platform.h"
-#include "platform/window/window_picture.h"
+#include "platform/window/picture_scaler.h"
+#include "platform/window/screen_painter.h"
 #include "program/run_program.h"
 #include "screenshot.h"
 

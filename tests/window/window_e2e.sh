@@ -55,8 +55,9 @@ keeper_pid=$!
 window=
 find_window() { window=$(xdotool search --pid "$game_pid" --name '^DAXO$' 2>/dev/null | head -1) && [[ -n $window ]]; }
 
+# start_game [COMMAND...]: starts the game, through the command given if any.
 start_game() {
-  "$daxo_window" >"$work/game.log" 2>&1 &
+  "$@" "$daxo_window" >"$work/game.log" 2>&1 &
   game_pid=$!
   poll find_window || fail "no window appeared: $(cat "$work/game.log")"
   xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
@@ -95,7 +96,8 @@ expect_screen() {
 
 window_size() { xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}'; }
 
-expect_exit_status_0() {
+expect_exit_status() {
+  local expected=$1
   local deadline=$((SECONDS + timeout_s))
   while kill -0 "$game_pid" 2>/dev/null; do
     ((SECONDS < deadline)) || fail "daxo-window did not end"
@@ -104,8 +106,10 @@ expect_exit_status_0() {
   local status=0
   wait "$game_pid" || status=$?
   game_pid=
-  ((status == 0)) || fail "daxo-window ended with status $status: $(cat "$work/game.log")"
+  ((status == expected)) ||
+    fail "daxo-window ended with status $status instead of $expected: $(cat "$work/game.log")"
 }
+expect_exit_status_0() { expect_exit_status 0; }
 
 echo "menu, full screen and back, Esc"
 start_game
@@ -133,6 +137,18 @@ start_game
 expect_screen
 xdotool windowclose "$window"
 expect_exit_status_0
+
+# A signal ends the window by its own default action, as it ends any program: status 128 + n.
+# Started in the background, the window would find SIGINT ignored, so it gets it at its default,
+# as from a shell at a terminal.
+for signal_and_status in TERM:143 INT:130; do
+  signal=${signal_and_status%:*}
+  echo "SIG$signal at the menu ends the window with status ${signal_and_status#*:}"
+  start_game env --default-signal=INT
+  expect_screen
+  kill -s "$signal" "$game_pid"
+  expect_exit_status "${signal_and_status#*:}"
+done
 
 # A scene of the game: the key words of the way there, sent one word at a time; after each the
 # window must show what the scripted game shows after the same words. Add a scene with one line:

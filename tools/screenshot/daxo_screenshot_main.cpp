@@ -20,6 +20,8 @@
 
 #include "icon.h"
 #include "key_script.h"
+#include "platform/window/picture_scaler.h"
+#include "platform/window/screen_painter.h"
 #include "png_writer.h"
 #include "screenshot.h"
 

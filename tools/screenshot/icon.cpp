@@ -6,6 +6,7 @@
 
 #include "console/font.h"
 #include "console/screen.h"
+#include "platform/window/screen_painter.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/window/window_picture.h"
+#include "platform/window/picture_scaler.h"
 
 class PageCanvas {
   public:

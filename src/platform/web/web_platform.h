@@ -12,7 +12,7 @@
 #include "console/platform.h"
 #include "platform/web/browser_keys.h"
 #include "platform/web/page_canvas.h"
-#include "platform/window/window_picture.h"
+#include "platform/window/screen_painter.h"
 
 class WebPlatform final : public Platform {
   public:

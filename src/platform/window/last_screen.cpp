@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/window/window_picture.h"
+#include "platform/window/screen_painter.h"
 
 namespace {
 

@@ -1,29 +1,42 @@
-// The game in an SDL2 window that looks like the PC's monitor: the picture of window_picture.h,
-// scaled sharply to the window at 4:3, keys by key_translation.h, Alt+Enter for full screen.
-// Closing the window ends the program as EndProgram does, with exit status 0, and so does the
-// window's destruction by another client. When the game ends with something to read, the window
-// keeps its last screen until a key, a click or closing, as a terminal keeps it.
+// The game in an SDL2 window that looks like the PC's monitor (sdl_window.h): the picture of
+// shown_picture.h, scaled sharply to the window at 4:3, keys by key_translation.h, Alt+Enter for
+// full screen. Closing the window ends the program as EndProgram does, with exit status 0, and
+// so does the window's destruction by another client. A signal ends it by its default action,
+// with status 128 + n, as it ends any program. When the game ends with something to read, the
+// window keeps its last screen until a key, a click or closing, as a terminal keeps it.
 //
-// Showing never waits for the display's refresh: a changed screen is painted and sent at once,
-// and an unchanged one costs a comparison of change counts. On X11 the window's own pixels are
-// written, scaled on the processor, and only the part a change reaches is sent; elsewhere the
-// renderer scales on the graphics card and presents the whole window. While the game
-// waits, the window sleeps in SDL's event wait and wakes only for events, for its deadline, for
-// the blink when something on the screen blinks, and for the end of a flash of the bell.
+// Showing never waits for the display's refresh: a changed screen is painted and sent at once
+// (window_presenter.h), and an unchanged one costs a comparison of change counts. While the
+// game waits, the window sleeps in SDL's event wait and wakes only for events, for its deadline,
+// for the blink when something on the screen blinks, and for the end of a flash of the bell.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "console/platform.h"
+#include "platform/window/last_screen.h"
+#include "platform/window/shown_picture.h"
+#include "platform/window/window_bell.h"
+
+class Beeper;
+class SdlWindow;
+union SDL_Event;
 
 class WindowPlatform final : public Platform {
   public:
-    // Opens the window. Gives nullptr and a one-line reason when there is no display or SDL
-    // cannot start.
-    static std::unique_ptr<WindowPlatform> Open(std::string& error);
+    struct Opened {
+        std::unique_ptr<WindowPlatform> platform;  // nullptr when no window could be opened
+        std::string error;                         // then one line that says why
+    };
+
+    // Opens the window: fails when there is no display or SDL cannot start.
+    static Opened Open();
 
     ~WindowPlatform() override;
+    WindowPlatform(const WindowPlatform&) = delete;
+    WindowPlatform& operator=(const WindowPlatform&) = delete;
 
     Instant Now() override;
     double LocalTimeOfDaySeconds() override;
@@ -41,7 +54,26 @@ class WindowPlatform final : public Platform {
     void KeepLastScreen();
 
   private:
-    WindowPlatform();
-    struct State;
-    std::unique_ptr<State> state_;
+    WindowPlatform(std::unique_ptr<SdlWindow> window, bool on_x11);
+    void StartBeeper();
+    void HandleEvent(const SDL_Event& event);
+    void PumpEvents();
+    // Waits for an event at most the given time, and handles it.
+    void WaitForEvent(Instant longest);
+    bool Closed() const;
+    void EndIfClosed() const;
+    void Paint();
+    Instant NextWake(Instant deadline) const;
+
+    std::unique_ptr<SdlWindow> window_;
+    bool on_x11_;
+    // The bell: a beep, or the picture in reverse video while it flashes. A beep that could not
+    // be played comes back from the beeper's thread as an event of this type.
+    WindowBell bell_;
+    std::unique_ptr<Beeper> beeper_;
+    std::uint32_t unheard_event_ = static_cast<std::uint32_t>(-1);
+    ShownPicture shown_;
+    const Screen* screen_ = nullptr;
+    LastScreenWatch last_screen_;
+    Instant last_pump_{};
 };
