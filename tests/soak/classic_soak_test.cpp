@@ -30,9 +30,16 @@ const std::string kScored = "TOOOOOOR !!!";
 const std::string kMissed = "Daneben !!!";
 const std::string kQuestion = "Wirklich beenden [J|N]";
 
-// Whether the row holds the text from the column on and nothing but blanks besides.
+// Whether the row holds the text from the column on and nothing but blanks besides. Cell by cell:
+// it runs millions of times, so it makes no string.
 bool RowIs(const Screen& screen, int row, int column, std::string_view text) {
-    return RowText(screen, row) == std::string(column - 1, ' ') + std::string(text);
+    for (int c = 1; c <= kColumns; ++c) {
+        const int i = c - column;
+        const char want = i >= 0 && i < static_cast<int>(text.size()) ? text[i] : ' ';
+        if (screen.cell(row, c).character != static_cast<std::uint8_t>(want))
+            return false;
+    }
+    return true;
 }
 
 // Random keys of both players, mostly their own, sometimes anything else. J never comes: it
