@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "match_recording.h"
+#include "program_path.h"
 #include "terminal_model.h"
 
 extern char** environ;
@@ -175,15 +176,6 @@ class ByteTable {
     int rows_ = 0;
     int met_ = 0;
 };
-
-std::string BesideThisProgram(const std::string& name) {
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0)
-        return name;
-    const std::string self(path, static_cast<std::size_t>(length));
-    return self.substr(0, self.rfind('/') + 1) + name;
-}
 
 std::optional<Options> ParseOptions(int argc, char** argv) {
     Options options;

@@ -41,6 +41,7 @@
 
 #include "busy_load.h"
 #include "interval_plot.h"
+#include "program_path.h"
 #include "pty_table.h"
 #include "scenarios.h"
 
@@ -88,16 +89,6 @@ void PrintMachine(const Options& options, const Machine& machine) {
         "%ld processors, load average %s at start and %s at the end, driver at %s priority\n",
         machine.processors, LoadText(machine.load_at_start).c_str(),
         LoadText(machine.load_at_end).c_str(), machine.real_time ? "real-time" : "normal");
-}
-
-// A program built beside this one.
-std::string BesideThisProgram(const std::string& name) {
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0)
-        return name;
-    const std::string self(path, static_cast<std::size_t>(length));
-    return self.substr(0, self.rfind('/') + 1) + name;
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv) {

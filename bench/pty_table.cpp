@@ -25,17 +25,7 @@ void PacingSection(Table& table, const Figures& f, const std::string& title) {
                    match.step_deviation_ms);
     }
     PacingRows(table, StepName("intro line step", kIntroStepPeriods), f.intro_step_deviation_ms);
-    if (f.flights_ns <= 0)
-        return;
-    const auto flights = static_cast<double>(f.flights_ns);
-    table.Row("processor share of the game during ball flights",
-              100.0 * static_cast<double>(f.flights_cpu_ns) / flights, "%", 2, 5.0, "< 5 %",
-              std::to_string(static_cast<int>(flights / 1e9)) + " s");
-    char note[128];
-    std::snprintf(note, sizeof note,
-                  "in %.1f s of ball flights the game waited %.1f ms for a processor",
-                  flights / 1e9, ToMs(static_cast<double>(f.flights_waiting_for_cpu_ns)));
-    table.Note(note);
+    FlightCostRows(table, f.flights);
 }
 
 }  // namespace

@@ -242,9 +242,9 @@ void WholeMatch(const MatchScript& script, MatchFigures& match, Figures& figures
         match.step_deviation_ms.Add(flight.deviations_ms);
         match.step_interval_ms.Add(flight.intervals_ms);
         match.step_bytes.Add(flight.step_bytes);
-        figures.flights_ns += flight.duration;
-        figures.flights_cpu_ns += flight.cpu_ns;
-        figures.flights_waiting_for_cpu_ns += flight.waiting_for_cpu_ns;
+        figures.flights.flights_ns += flight.duration;
+        figures.flights.cpu_ns += flight.cpu_ns;
+        figures.flights.waiting_for_cpu_ns += flight.waiting_for_cpu_ns;
     }
     QuitMatch(game, figures, options, script.name);
 }

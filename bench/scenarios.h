@@ -14,6 +14,7 @@
 #include "pty_game.h"
 #include "samples.h"
 #include "step_grid.h"
+#include "table.h"
 
 struct Options {
     PtyProgram daxo{"", "truecolor"};
@@ -57,11 +58,7 @@ struct Figures {
     Samples floor_latency_ms;  // of the least program that answers a key
     MatchFigures classic;
     MatchFigures duel;
-    // The time of all ball flights, how long the game ran meanwhile and how long it waited for
-    // a processor.
-    Ns flights_ns = 0;
-    Ns flights_cpu_ns = 0;
-    Ns flights_waiting_for_cpu_ns = 0;
+    FlightCost flights;
     std::vector<std::string> problems;
 };
 

@@ -44,6 +44,20 @@ void Table::Tally() const {
     std::printf("%d of %d figures within their targets\n", met_, measured_);
 }
 
+void FlightCostRows(Table& table, const FlightCost& cost) {
+    if (cost.flights_ns <= 0)
+        return;
+    const auto flights = static_cast<double>(cost.flights_ns);
+    table.Row("processor share of the game during ball flights",
+              100.0 * static_cast<double>(cost.cpu_ns) / flights, "%", 2, 5.0, "< 5 %",
+              std::to_string(static_cast<int>(flights / 1e9)) + " s");
+    char note[128];
+    std::snprintf(note, sizeof note,
+                  "in %.1f s of ball flights the game waited %.1f ms for a processor",
+                  flights / 1e9, ToMs(static_cast<double>(cost.waiting_for_cpu_ns)));
+    table.Note(note);
+}
+
 void PacingRows(Table& table, const std::string& name, const Samples& deviations) {
     table.Row(name + ", median", deviations.Median(), "ms", 3, 0.1, "< 0.1 ms", deviations.size());
     table.Row(name + ", p99", deviations.Percentile(0.99), "ms", 3, 0.5, "< 0.5 ms",

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "clock.h"
 #include "samples.h"
 
 class Table {
@@ -31,3 +32,15 @@ class Table {
 
 // The median and p99 rows of a pacing figure, against 0.1 and 0.5 ms.
 void PacingRows(Table& table, const std::string& name, const Samples& deviations);
+
+// What the game's processor did during the ball flights: the time of all flights, how long the
+// game ran meanwhile and how long it waited for a processor.
+struct FlightCost {
+    Ns flights_ns = 0;
+    Ns cpu_ns = 0;
+    Ns waiting_for_cpu_ns = 0;
+};
+
+// The processor share during the flights against 5 %, and the wait for a processor as a note;
+// nothing when no flight was measured.
+void FlightCostRows(Table& table, const FlightCost& cost);

@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "busy_load.h"
+#include "program_path.h"
 #include "table.h"
 #include "window_game.h"
 #include "window_scenarios.h"
@@ -65,17 +66,7 @@ void PacingSection(Table& table, const WindowFigures& f, const std::string& titl
                    match < f.step_deviation_ms.size() ? f.step_deviation_ms[match] : Samples{});
     }
     PacingRows(table, StepName("intro line step", kIntroStepPeriods), f.intro_step_deviation_ms);
-    if (f.flights_ns <= 0)
-        return;
-    const auto flights = static_cast<double>(f.flights_ns);
-    table.Row("processor share of the game during ball flights",
-              100.0 * static_cast<double>(f.flights_cpu_ns) / flights, "%", 2, 5.0, "< 5 %",
-              std::to_string(static_cast<int>(flights / 1e9)) + " s");
-    char note[128];
-    std::snprintf(note, sizeof note,
-                  "in %.1f s of ball flights the game waited %.1f ms for a processor",
-                  flights / 1e9, ToMs(static_cast<double>(f.flights_waiting_for_cpu_ns)));
-    table.Note(note);
+    FlightCostRows(table, f.flights);
 }
 
 void PrintFigures(const WindowFigures& quiet, const WindowFigures* loaded,
@@ -103,15 +94,6 @@ void PrintFigures(const WindowFigures& quiet, const WindowFigures* loaded,
         for (const std::string& problem : figures->problems)
             std::printf("problem: %s\n", problem.c_str());
     }
-}
-
-std::string BesideThisProgram(const std::string& name) {
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0)
-        return name;
-    const std::string self(path, static_cast<std::size_t>(length));
-    return self.substr(0, self.rfind('/') + 1) + name;
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv) {

@@ -75,9 +75,9 @@ void Shoot(WindowGame& game, const char* key, int step_periods, const RepaintBou
     game.SendKey(key);
     const std::size_t end = game.WaitForGapAfter(first, kAfterFlight, 20 * kSecond, repaints);
     Require(end > first + 4, "too few ball steps");
-    figures.flights_ns += game.pictures()[end - 1].shown_at - sent;
-    figures.flights_cpu_ns += game.ProcessorNs() - cpu_before;
-    figures.flights_waiting_for_cpu_ns += game.WaitingForProcessorNs() - waiting_before;
+    figures.flights.flights_ns += game.pictures()[end - 1].shown_at - sent;
+    figures.flights.cpu_ns += game.ProcessorNs() - cpu_before;
+    figures.flights.waiting_for_cpu_ns += game.WaitingForProcessorNs() - waiting_before;
     deviations.Add(
         StepDeviations(game.MomentsOf(first, end - 1, repaints), step_periods * kTonePeriodNs, 2));
     Require(game.WaitForGapAfter(end, kSettle, 5 * kSecond, repaints) > 0,

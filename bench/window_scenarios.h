@@ -9,6 +9,7 @@
 
 #include "samples.h"
 #include "step_grid.h"
+#include "table.h"
 
 struct WindowOptions {
     std::string daxo_window;
@@ -30,9 +31,7 @@ const std::vector<WindowMatch>& WindowMatches();
 struct WindowFigures {
     Samples intro_step_deviation_ms;
     std::vector<Samples> step_deviation_ms;  // by match
-    Ns flights_ns = 0;  // the time of the ball flights, and the game's processor time in them
-    Ns flights_cpu_ns = 0;
-    Ns flights_waiting_for_cpu_ns = 0;
+    FlightCost flights;
     // Idle shares of one core, in %: the game's and the floor's, by screen.
     struct Idle {
         std::string screen;
