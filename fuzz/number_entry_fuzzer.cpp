@@ -1,12 +1,13 @@
 // Fuzzes the number entry: any screen it starts on, any prompt, any keys.
 //
-// Beside the console runs a model: the grid model of grid_model.h and a line editor written from
-// the entry's rules. After every key (the entry is then waiting for the next one) the line must
-// hold at most 255 characters, the bell must have rung exactly for the refused ones, the cursor
-// must be shown on the grid at the edit position, and the screen must be what printing the line
-// from where the prompt ended would show, blanks covering what a longer line showed before. After
-// Enter the entry is either accepted with the value std::strtof reads from the trimmed line, or
-// refused with its messages and the prompt again; Ctrl+C ends the program with its messages.
+// Beside the console runs a model: the printing model of printing_model.h and what each key does
+// to the line, said as a change of a plain string and its edit position. After every key (the
+// entry is then waiting for the next one) the line must hold at most 255 characters, the bell
+// must have rung exactly for the refused keys, the cursor must be shown on the grid at the edit
+// position in the insert mode's shape, and the screen must be what printing the line from where
+// the prompt ended would show, blanks covering what a longer line showed before. After Enter the
+// entry is either accepted with the value std::strtof reads from the trimmed line, or refused
+// with its messages and the prompt again; Ctrl+C ends the program with its messages.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -20,8 +21,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "grid_model.h"
 #include "platform/scripted/scripted_platform.h"
+#include "printing_model.h"
 
 namespace {
 
@@ -42,98 +43,80 @@ const std::string kPressAnyKeyMessage =
     "Beliebige Taste zum Fortsetzen dr\x81"
     "cken";
 
-// The line as the entry's rules edit it.
-class LineModel {
-  public:
-    const std::string& text() const { return text_; }
-    std::size_t position() const { return position_; }
-    bool inserting() const { return inserting_; }
-
-    // Returns false for a character refused because the line is full.
-    bool Apply(const KeyValue& key) {
-        if (key.size() == 2)
-            return Extended(static_cast<unsigned char>(key[1]));
-        const auto character = static_cast<unsigned char>(key[0]);
-        if (character == 8) {
-            if (position_ > 0)
-                --position_;
-            if (position_ < text_.size())
-                text_.erase(position_, 1);
-        } else if (character == 9) {
-            for (const std::size_t stop = position_ / 8 * 8 + 8; position_ < stop;) {
-                if (!Type(' '))
-                    return false;
-            }
-        } else if (character == 27) {
-            text_.clear();
-            position_ = 0;
-        } else if (character >= 32) {
-            return Type(static_cast<char>(character));
-        }
-        return true;
-    }
-
-  private:
-    bool Type(char character) {
-        if (inserting_ || position_ == text_.size()) {
-            if (text_.size() == kMaxLength)
-                return false;
-            text_.insert(position_, 1, character);
-        } else {
-            text_[position_] = character;
-        }
-        ++position_;
-        return true;
-    }
-
-    bool Blank(std::size_t at) const { return text_[at] == ' '; }
-
-    bool Extended(unsigned char scan_code) {
-        switch (scan_code) {
-            case ScanCode::kInsert:
-                inserting_ = !inserting_;
-                break;
-            case ScanCode::kDelete:
-                if (position_ < text_.size())
-                    text_.erase(position_, 1);
-                break;
-            case ScanCode::kLeft:
-                position_ -= position_ > 0 ? 1 : 0;
-                break;
-            case ScanCode::kRight:
-                position_ += position_ < text_.size() ? 1 : 0;
-                break;
-            case ScanCode::kHome:
-                position_ = 0;
-                break;
-            case ScanCode::kEnd:
-                position_ = text_.size();
-                break;
-            case ScanCode::kCtrlEnd:
-                text_.erase(position_);
-                break;
-            case ScanCode::kCtrlLeft:  // to the start of this or the previous word
-                while (position_ > 0 && Blank(position_ - 1))
-                    --position_;
-                while (position_ > 0 && !Blank(position_ - 1))
-                    --position_;
-                break;
-            case ScanCode::kCtrlRight:  // to the start of the next word
-                while (position_ < text_.size() && !Blank(position_))
-                    ++position_;
-                while (position_ < text_.size() && Blank(position_))
-                    ++position_;
-                break;
-            default:
-                break;
-        }
-        return true;
-    }
-
-    std::string text_;
-    std::size_t position_ = 0;
-    bool inserting_ = false;
+// The line being edited: a string of at most 255 characters, the edit position in it (0 to its
+// length) and whether typing inserts.
+struct Line {
+    std::string text;
+    std::size_t position = 0;
+    bool inserting = false;
 };
+
+bool IsBlank(char c) {
+    return c == ' ';
+}
+
+// A word is a run of characters other than blanks; it starts at q when text[q] is no blank and q
+// is 0 or text[q - 1] a blank.
+bool WordStartsAt(const std::string& text, std::size_t q) {
+    return q < text.size() && !IsBlank(text[q]) && (q == 0 || IsBlank(text[q - 1]));
+}
+
+// Typing n copies of a character at the edit position: each overwrites the character there, or
+// goes in before it while inserting or at the end. The line takes what fits in 255 characters;
+// false when it could not take them all.
+bool TypeCopies(Line& line, char character, std::size_t n) {
+    std::string& text = line.text;
+    const std::size_t at = line.position;
+    const std::size_t overwritten = line.inserting ? 0 : std::min(n, text.size() - at);
+    const std::size_t fits = std::min(n, overwritten + (kMaxLength - text.size()));
+    text.replace(at, std::min(fits, overwritten), fits, character);
+    line.position = at + fits;
+    return fits == n;
+}
+
+// What the key does to the line; false when it is refused, which the bell tells.
+bool Edit(Line& line, const KeyValue& key) {
+    std::string& text = line.text;
+    std::size_t& at = line.position;
+    const bool extended = key.size() == 2;
+    const auto code = static_cast<unsigned char>(key.back());
+    if (!extended && code >= 32)
+        return TypeCopies(line, static_cast<char>(code), 1);
+    if (!extended && code == 9)  // blanks up to the next multiple of 8
+        return TypeCopies(line, ' ', 8 - at % 8);
+    if (!extended && code == 8) {  // the character before the position, at 0 the one under it
+        if (at > 0)
+            --at;
+        text.erase(at, std::min<std::size_t>(1, text.size() - at));
+    } else if (!extended && code == 27) {
+        line = {"", 0, line.inserting};
+    } else if (extended && code == ScanCode::kDelete) {
+        text.erase(at, std::min<std::size_t>(1, text.size() - at));
+    } else if (extended && code == ScanCode::kCtrlEnd) {
+        text.erase(at);
+    } else if (extended && code == ScanCode::kInsert) {
+        line.inserting = !line.inserting;
+    } else if (extended && code == ScanCode::kLeft) {
+        at = at > 0 ? at - 1 : 0;
+    } else if (extended && code == ScanCode::kRight) {
+        at = std::min(at + 1, text.size());
+    } else if (extended && code == ScanCode::kHome) {
+        at = 0;
+    } else if (extended && code == ScanCode::kEnd) {
+        at = text.size();
+    } else if (extended && code == ScanCode::kCtrlLeft) {  // the last word start before it, or 0
+        std::size_t q = at;
+        while (q > 0 && !WordStartsAt(text, q - 1))
+            --q;
+        at = q > 0 ? q - 1 : 0;
+    } else if (extended && code == ScanCode::kCtrlRight) {  // the next word start, or the end
+        std::size_t q = at + 1;
+        while (q < text.size() && !WordStartsAt(text, q))
+            ++q;
+        at = std::min(q, text.size());
+    }
+    return true;  // anything else leaves the line as it is
+}
 
 struct Place {
     int row = 1;
@@ -144,25 +127,34 @@ struct Place {
 // with blanks to the longest it has been, printed from there. places[i] is where character i
 // ends up, scrolling included; start is where the line began, scrolling included.
 struct ShownLine {
-    GridModel grid;
+    PrintingModel page;
     std::vector<Place> places;
     Place start;
     Place end;  // where printing the padded line leaves the cursor
 };
 
-ShownLine ShowLine(const GridModel& at_prompt_end, const std::string& text, std::size_t longest) {
+ShownLine ShowLine(const PrintingModel& at_prompt_end, const std::string& text,
+                   std::size_t longest) {
     ShownLine shown{at_prompt_end, {}, {at_prompt_end.row(), at_prompt_end.column()}, {}};
-    GridModel& grid = shown.grid;
+    PrintingModel& page = shown.page;
+    // Each scroll after a place was taken moves it up a row, unless it is on the last row.
+    const auto scrolled = [&page](Place place, int scrolls_then) {
+        if (place.row <= page.region_bottom())
+            place.row -= page.scrolls() - scrolls_then;
+        return place;
+    };
+    std::vector<int> scrolls_then;
+    const int scrolls_at_start = page.scrolls();
     for (std::size_t i = 0; i < longest; ++i) {
-        if (grid.column() > kColumns && grid.LineEnd()) {
-            for (Place& place : shown.places)
-                place.row -= place.row <= grid.scroll_bottom() ? 1 : 0;
-            shown.start.row -= shown.start.row <= grid.scroll_bottom() ? 1 : 0;
-        }
-        shown.places.push_back({grid.row(), grid.column()});
-        grid.PutGlyph(i < text.size() ? static_cast<std::uint8_t>(text[i]) : ' ');
+        page.Glyph(i < text.size() ? static_cast<std::uint8_t>(text[i]) : ' ');
+        // The glyph stands left of the carriage, or at column 80 when it waits at the row's end.
+        shown.places.push_back({page.row(), page.column() - 1});
+        scrolls_then.push_back(page.scrolls());
     }
-    shown.end = {grid.row(), grid.column()};
+    for (std::size_t i = 0; i < longest; ++i)
+        shown.places[i] = scrolled(shown.places[i], scrolls_then[i]);
+    shown.start = scrolled(shown.start, scrolls_at_start);
+    shown.end = {page.row(), page.column()};
     return shown;
 }
 
@@ -264,10 +256,10 @@ std::vector<KeyValue> EntryKeys(std::string_view stream) {
 
 // The screen before the entry: graphics or text, some rows filled so that old characters stand
 // where the line goes, a colour, and the cursor anywhere, the pending-wrap column included.
-void SetUpScreen(FuzzedDataProvider& input, Console& con, GridModel& grid) {
+void SetUpScreen(FuzzedDataProvider& input, Console& con, PrintingModel& grid) {
     if (input.ConsumeBool()) {
         con.SwitchToGraphics();
-        grid.SwitchTo(true);
+        grid.Enter(true);
     }
     for (int fills = input.ConsumeIntegralInRange(0, 4); fills > 0; --fills) {
         const int row = input.ConsumeIntegralInRange(1, grid.rows());
@@ -276,7 +268,7 @@ void SetUpScreen(FuzzedDataProvider& input, Console& con, GridModel& grid) {
         con.MoveCursor(row, 1);
         grid.MoveTo(row, 1);
         con.PrintText(filler, LineEnd::No);
-        grid.PrintItem(filler, false);
+        grid.Item(filler, false);
     }
     const int colour = input.ConsumeIntegralInRange(0, grid.graphics() ? 15 : 31);
     con.SetForeground(colour);
@@ -289,45 +281,45 @@ void SetUpScreen(FuzzedDataProvider& input, Console& con, GridModel& grid) {
 
 class EntryCheck {
   public:
-    EntryCheck(ScriptedPlatform& platform, const GridModel& grid, std::string prompt)
-        : platform_(platform), prompt_(std::move(prompt)), at_prompt_end_(grid) {
-        at_prompt_end_.PrintBytes(prompt_);
+    EntryCheck(ScriptedPlatform& platform, const PrintingModel& page, std::string prompt)
+        : platform_(platform), prompt_(std::move(prompt)), at_prompt_end_(page) {
+        at_prompt_end_.Bytes(prompt_);
         bells_ = Bells(prompt_);
     }
 
     // Run when the entry waits for its next key, keys_done keys taken so far.
     void WhileEditing(const Screen& screen, std::size_t keys_done) {
-        const ShownLine shown = ShowLine(at_prompt_end_, line_.text(), longest_);
-        const Place place = EditPlace(shown, line_.position());
+        const ShownLine shown = ShowLine(at_prompt_end_, line_.text, longest_);
+        const Place place = EditPlace(shown, line_.position);
         CheckCursorAt(screen, place.row, place.column);
         const CursorState& cursor = screen.cursor();
         if (!cursor.visible)
             Fail("the cursor is hidden during the entry", place.row, place.column);
-        const CursorShape shape = line_.inserting() ? CursorShape::Block : CursorShape::Underline;
+        const CursorShape shape = line_.inserting ? CursorShape::Block : CursorShape::Underline;
         if (cursor.shape != shape)
             Fail("the cursor does not show the insert mode", place.row, place.column);
         if (platform_.bells() != bells_)
             Fail("the bell does not ring exactly for refused characters");
-        if (!shown.grid.graphics() || keys_done % kGraphicsCheckEvery == 0)
-            CheckGrid(screen, shown.grid);
+        if (!shown.page.graphics() || keys_done % kGraphicsCheckEvery == 0)
+            CheckPage(screen, shown.page);
     }
 
     void Take(const KeyValue& key) {
-        if (!line_.Apply(key))
+        if (!Edit(line_, key))
             ++bells_;
-        longest_ = std::max(longest_, line_.text().size());
+        longest_ = std::max(longest_, line_.text.size());
     }
 
     // The screen after the line was ended: the cursor after the line, then a line end.
-    GridModel Ended() const {
-        const ShownLine shown = ShowLine(at_prompt_end_, line_.text(), longest_);
-        GridModel grid = shown.grid;
-        const Place end = EndOfLine(shown, line_.text().size());
-        grid.MoveTo(end.row, end.column);
-        return grid;
+    PrintingModel Ended() const {
+        const ShownLine shown = ShowLine(at_prompt_end_, line_.text, longest_);
+        PrintingModel page = shown.page;
+        const Place end = EndOfLine(shown, line_.text.size());
+        page.MoveTo(end.row, end.column);
+        return page;
     }
 
-    const std::string& text() const { return line_.text(); }
+    const std::string& text() const { return line_.text; }
     const std::string& prompt() const { return prompt_; }
     int bells() const { return bells_; }
 
@@ -338,22 +330,22 @@ class EntryCheck {
 
     ScriptedPlatform& platform_;
     std::string prompt_;
-    GridModel at_prompt_end_;
-    LineModel line_;
+    PrintingModel at_prompt_end_;
+    Line line_;
     std::size_t longest_ = 0;
     int bells_ = 0;
 };
 
-void CheckAccepted(const Console& con, GridModel grid, const Expected& expected, float value) {
+void CheckAccepted(const Console& con, PrintingModel grid, const Expected& expected, float value) {
     if (expected.verdict != Verdict::Accepted)
         Fail("a line that is no number was accepted");
     if (!(value == expected.value))
         Fail("the number is not read as the nearest single-precision real");
-    grid.LineEnd();
+    grid.NewLine();
     CheckCursorAt(con.screen(), grid.row(), grid.column());
     if (con.screen().cursor().visible)
         Fail("the cursor stays shown after the entry");
-    CheckGrid(con.screen(), grid);
+    CheckPage(con.screen(), grid);
 }
 
 // After a refusal: an empty row, the messages, and the prompt again, waiting for a new line.
@@ -361,34 +353,34 @@ void CheckRefused(const Screen& screen, const EntryCheck& entry, const Expected&
                   int bells) {
     if (expected.verdict == Verdict::Accepted)
         Fail("a number was refused");
-    GridModel grid = entry.Ended();
-    grid.LineEnd();
-    grid.LineEnd();
+    PrintingModel grid = entry.Ended();
+    grid.NewLine();
+    grid.NewLine();
     if (expected.verdict == Verdict::Overflow) {
-        grid.PrintBytes(kOverflowMessage);
-        grid.LineEnd();
+        grid.Bytes(kOverflowMessage);
+        grid.NewLine();
     }
-    grid.PrintBytes(kCorrectMessage);
-    grid.LineEnd();
-    grid.PrintBytes(entry.prompt());
+    grid.Bytes(kCorrectMessage);
+    grid.NewLine();
+    grid.Bytes(entry.prompt());
     CheckCursorAt(screen, grid.row(), grid.column());
     if (!screen.cursor().visible)
         Fail("the cursor is hidden in the new entry");
     if (bells != entry.bells() + static_cast<int>(std::count(entry.prompt().begin(),
                                                              entry.prompt().end(), '\x07')))
         Fail("the bell rang after the refusal");
-    CheckGrid(screen, grid);
+    CheckPage(screen, grid);
 }
 
 void CheckInterrupted(const Screen& screen, const EntryCheck& entry) {
-    GridModel grid = entry.Ended();
-    grid.PrintBytes(kInterruptedMessage);
-    grid.LineEnd();
-    grid.PrintBytes(kPressAnyKeyMessage);
+    PrintingModel grid = entry.Ended();
+    grid.Bytes(kInterruptedMessage);
+    grid.NewLine();
+    grid.Bytes(kPressAnyKeyMessage);
     CheckCursorAt(screen, grid.row(), grid.column());
     if (screen.cursor().visible)
         Fail("the cursor stays shown while the program waits to end");
-    CheckGrid(screen, grid);
+    CheckPage(screen, grid);
 }
 
 }  // namespace
@@ -397,7 +389,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider input(data, size);
     ScriptedPlatform platform;
     Console con(platform);
-    GridModel grid;
+    PrintingModel grid;
     SetUpScreen(input, con, grid);
     const std::string prompt = input.ConsumeBool() ? input.ConsumeRandomLengthString(100)
                                                    : std::string("Wieviele Tore f\x81r Sieg: ");

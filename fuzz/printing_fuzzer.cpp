@@ -1,10 +1,11 @@
 // Fuzzes the printing rules: any sequence of console calls with valid arguments, on the text and
 // the graphics screen, must keep the cursor on the grid and the grid as the rules say.
 //
-// Next to the console runs the grid model of grid_model.h. After every call the cursors must
-// agree; the text grid is compared cell by cell after every call, the graphics screen's pixels
-// glyph by glyph whenever a call is about to throw them away and at the end.
-// Calls with an argument out of range must be refused and change nothing.
+// Next to the console runs the printing model of printing_model.h, the rules written down once
+// more as they read. After every call the cursors must agree; the text screen is compared cell by
+// cell after every call, the graphics screen's pixels glyph by glyph whenever a call is about to
+// throw them away and at the end. Calls with an argument out of range must be refused and change
+// nothing; number texts must read back as their numbers.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cmath>
@@ -15,15 +16,15 @@
 
 #include "console/console.h"
 #include "console/number_text.h"
-#include "grid_model.h"
 #include "platform/scripted/scripted_platform.h"
+#include "printing_model.h"
 
 namespace {
 
 constexpr std::size_t kMaxCalls = 64;
 constexpr std::size_t kMaxTextBytes = 160;
 
-void CheckCursor(const Console& con, const GridModel& model) {
+void CheckCursor(const Console& con, const PrintingModel& model) {
     CheckCursorAt(con.screen(), model.row(), model.column());
     if (con.screen().cursor().visible)
         Fail("cursor shown outside the number entry", model.row(), model.column());
@@ -31,7 +32,7 @@ void CheckCursor(const Console& con, const GridModel& model) {
 
 // A call with an argument out of range must stop with the programming error and change nothing.
 template <typename Call>
-void ExpectRefused(Console& con, const GridModel& model, Call call) {
+void ExpectRefused(Console& con, const PrintingModel& model, Call call) {
     const std::uint64_t changes = con.screen().change_count();
     try {
         call();
@@ -54,7 +55,7 @@ void CheckNumberText(float value, const std::string& text) {
         Fail("number text is not the number");
 }
 
-void PrintNumber(Console& con, GridModel& model, float value) {
+void PrintNumber(Console& con, PrintingModel& model, float value) {
     if (!std::isfinite(value)) {
         ExpectRefused(con, model, [&] { con.PrintNumber(value); });
         return;
@@ -62,10 +63,10 @@ void PrintNumber(Console& con, GridModel& model, float value) {
     const std::string text = NumberText(value);
     CheckNumberText(value, text);
     con.PrintNumber(value);
-    model.PrintItem(text + " ", false);
+    model.Item(text + " ", false);
 }
 
-void OneCall(FuzzedDataProvider& input, Console& con, GridModel& model) {
+void OneCall(FuzzedDataProvider& input, Console& con, PrintingModel& model) {
     const int rows = model.rows();
     switch (input.ConsumeIntegralInRange(0, 10)) {
         case 0: {
@@ -76,12 +77,12 @@ void OneCall(FuzzedDataProvider& input, Console& con, GridModel& model) {
         }
         case 1:
             con.ClearScreen();
-            model.Clear();
+            model.ClearPage();
             break;
         case 2: {
             const int row = input.ConsumeIntegralInRange(1, rows);
             con.MoveCursor(row);
-            model.MoveTo(row, model.column());
+            model.MoveToRow(row);
             break;
         }
         case 3: {
@@ -96,7 +97,7 @@ void OneCall(FuzzedDataProvider& input, Console& con, GridModel& model) {
             const bool line_end = input.ConsumeBool();
             const std::string text = input.ConsumeRandomLengthString(kMaxTextBytes);
             con.PrintText(text, line_end ? LineEnd::Yes : LineEnd::No);
-            model.PrintItem(text, line_end);
+            model.Item(text, line_end);
             break;
         }
         case 6: {
@@ -113,12 +114,12 @@ void OneCall(FuzzedDataProvider& input, Console& con, GridModel& model) {
             break;
         }
         case 8:
-            CheckGrid(con.screen(), model);  // the switch throws the old screen away
+            CheckPage(con.screen(), model);  // the switch throws the old screen away
             if (model.graphics())
                 con.SwitchToText();
             else
                 con.SwitchToGraphics();
-            model.SwitchTo(!model.graphics());
+            model.Enter(!model.graphics());
             break;
         case 9: {
             const int highest_colour = model.graphics() ? 15 : 31;
@@ -147,7 +148,7 @@ void OneCall(FuzzedDataProvider& input, Console& con, GridModel& model) {
             const std::string text(kColumns, static_cast<char>(input.ConsumeIntegral<char>()));
             const bool line_end = input.ConsumeBool();
             con.PrintText(text, line_end ? LineEnd::Yes : LineEnd::No);
-            model.PrintItem(text, line_end);
+            model.Item(text, line_end);
             break;
         }
     }
@@ -159,13 +160,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider input(data, size);
     ScriptedPlatform platform;
     Console con(platform);
-    GridModel model;
+    PrintingModel model;
     for (std::size_t calls = 0; calls < kMaxCalls && input.remaining_bytes() > 0; ++calls) {
         OneCall(input, con, model);
         CheckCursor(con, model);
         if (!model.graphics())
-            CheckTextGrid(con.screen(), model);
+            CheckPage(con.screen(), model);
     }
-    CheckGrid(con.screen(), model);
+    CheckPage(con.screen(), model);
     return 0;
 }

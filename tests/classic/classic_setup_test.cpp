@@ -2,7 +2,8 @@
 // starts on.
 #include <gtest/gtest.h>
 
-#include "classic/classic_harness.h"
+#include "classic/classic_log.h"
+#include "classic/classic_match.h"
 
 namespace {
 
@@ -12,9 +13,10 @@ TEST(ClassicSetUp, ControlHelpAndPromptStandOnRowsOneToSix) {
     std::vector<std::string> rows;
     CursorState cursor;
     bool all_grey = true;
-    ClassicRun run("1", [&](const Screen& screen) {
+    ScriptedPlatform platform;
+    platform.WhenIdle([&](const Screen& screen) {
         for (int row = 1; row <= 7; ++row)
-            rows.push_back(BytesFrom(screen, row, 1));
+            rows.push_back(RowText(screen, row));
         cursor = screen.cursor();
         for (int row = 2; row <= 6; ++row) {
             for (int column = 1; column <= static_cast<int>(rows[row - 1].size()); ++column) {
@@ -23,7 +25,8 @@ TEST(ClassicSetUp, ControlHelpAndPromptStandOnRowsOneToSix) {
             }
         }
     });
-    EXPECT_EQ(run.Run(), RunEnd::ScriptUsedUp);
+    platform.TypeWhenIdle("1\r");
+    EXPECT_EQ(RunGame(platform, classic::Match).ending, Ending::ScriptUsedUp);
 
     ASSERT_EQ(rows.size(), 7u);
     EXPECT_EQ(rows[0], std::string(37, ' ') + "DAXO !!!");
@@ -68,10 +71,11 @@ TEST(ClassicSetUp, PitchCellByCell) {
     expected.push_back({12, 1, 2, TextAttribute(1, 0)});
     expected.push_back({12, 78, 1, TextAttribute(6, 0)});
 
-    ClassicRun run("1");
+    ScriptedPlatform platform;
+    platform.TypeWhenIdle("1\r");
     std::vector<std::string> wrong;
-    run.Key("x");  // not a key of the match: it only redraws the score line
-    run.AtIdle([&](const Screen& screen) {
+    platform.KeyWhenIdle("x");  // not a key of the match: it only redraws the score line
+    platform.WhenIdle([&](const Screen& screen) {
         for (int row = 1; row <= 25; ++row) {
             for (int column = 1; column <= 80; ++column) {
                 const Cell cell = screen.cell(row, column);
@@ -88,9 +92,10 @@ TEST(ClassicSetUp, PitchCellByCell) {
             }
         }
     });
-    EXPECT_EQ(run.Run(), RunEnd::ScriptUsedUp);
+    const GameRun run = RunGame(platform, classic::Match);
+    EXPECT_EQ(run.ending, Ending::ScriptUsedUp);
     EXPECT_TRUE(wrong.empty()) << "wrong cells, first " << (wrong.empty() ? "" : wrong.front());
-    EXPECT_EQ(run.screen().cursor().visible, false);
+    EXPECT_EQ(run.screen.cursor().visible, false);
 }
 
 }  // namespace

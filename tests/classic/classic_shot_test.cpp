@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "classic/classic_harness.h"
+#include "classic/classic_log.h"
+#include "classic/classic_match.h"
 
 namespace {
 
@@ -45,28 +46,30 @@ class ClassicShotFromRow : public testing::TestWithParam<RowCase> {};
 
 TEST_P(ClassicShotFromRow, OutcomeFollowsTheRows) {
     const RowCase& c = GetParam();
-    ClassicRun run("0");
+    ScriptedPlatform platform;
+    const ClassicLog log(platform);
+    platform.TypeWhenIdle("0\r");
     std::string keys = StrikerTo(c.striker_row);
     if (c.keeper == Keeper::OnStrikerRow)
         keys += KeeperTo(std::min(c.striker_row, 20));
-    run.Keys(keys + " ");
+    platform.TypeWhenIdle(keys + " ");
     if (c.keeper == Keeper::Restless) {
         for (int column = 2; column <= 78; ++column) {
-            run.KeysWhenBallAt(column, {column % 2 == 0 ? "+" : "-"});
+            platform.AtPoll(BallInColumn(column), {column % 2 == 0 ? "+" : "-"});
         }
     }
-    run.AtIdle([](const Screen&) {});
-    EXPECT_EQ(run.Run(), RunEnd::ScriptUsedUp);
+    platform.WhenIdle([](const Screen&) {});
+    EXPECT_EQ(RunGame(platform, classic::Match).ending, Ending::ScriptUsedUp);
 
-    ASSERT_EQ(run.messages().size(), 1u);
-    const std::string& message = run.messages()[0].text;
+    ASSERT_EQ(log.messages().size(), 1u);
+    const std::string& message = log.messages()[0].text;
     EXPECT_EQ(message, ExpectedMessage(c));
     // Every message is red.
-    EXPECT_EQ(run.messages()[0].attributes,
+    EXPECT_EQ(log.messages()[0].attributes,
               std::vector<std::uint8_t>(message.size(), TextAttribute(4, 0)));
     // The ball shows in every column on its way; it reaches 79 only on a miss or a score.
-    ASSERT_EQ(run.flights().size(), 1u);
-    const std::vector<BallFrame>& flight = run.flights()[0];
+    ASSERT_EQ(log.flights().size(), 1u);
+    const std::vector<BallFrame>& flight = log.flights()[0];
     EXPECT_EQ(flight.front().column, 2);
     for (std::size_t i = 1; i < flight.size(); ++i) {
         EXPECT_EQ(flight[i].column, flight[i - 1].column + 1);
@@ -113,15 +116,17 @@ class ClassicLastMoment : public testing::TestWithParam<LastMomentCase> {};
 // The key read in the step in which the ball reaches the keeper's column still decides the shot.
 TEST_P(ClassicLastMoment, KeeperMoveAtColumn78Decides) {
     const LastMomentCase& c = GetParam();
-    ClassicRun run("0");
-    run.Keys(c.keeper_keys + " ");
-    run.KeysWhenBallAt(78, {c.key_at_78});
+    ScriptedPlatform platform;
+    const ClassicLog log(platform);
+    platform.TypeWhenIdle("0\r");
+    platform.TypeWhenIdle(c.keeper_keys + " ");
+    platform.AtPoll(BallInColumn(78), {c.key_at_78});
     Screen after;
-    run.AtIdle([&](const Screen& screen) { after = screen; });
-    EXPECT_EQ(run.Run(), RunEnd::ScriptUsedUp);
+    platform.WhenIdle([&](const Screen& screen) { after = screen; });
+    EXPECT_EQ(RunGame(platform, classic::Match).ending, Ending::ScriptUsedUp);
 
-    ASSERT_EQ(run.messages().size(), 1u);
-    EXPECT_EQ(run.messages()[0].text, c.message);
+    ASSERT_EQ(log.messages().size(), 1u);
+    EXPECT_EQ(log.messages()[0].text, c.message);
     // The clean-up draws the keeper where the last key left him and removes the ball.
     EXPECT_EQ(KeeperRowOn(after), c.keeper_row_after);
     EXPECT_EQ(BallColumnOn(after), std::nullopt);
@@ -140,49 +145,55 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ClassicShot, KeeperKeyDuringTheLastRestIsTooLate) {
     Instant at_78{};
     {
-        ClassicRun dry_run("0");
-        dry_run.Key(" ");
-        dry_run.AtIdle([](const Screen&) {});
-        EXPECT_EQ(dry_run.Run(), RunEnd::ScriptUsedUp);
-        ASSERT_EQ(dry_run.flights().size(), 1u);
-        ASSERT_EQ(dry_run.flights()[0].back().column, 78);
-        at_78 = dry_run.flights()[0].back().at;
+        ScriptedPlatform dry_run;
+        const ClassicLog dry_log(dry_run);
+        dry_run.TypeWhenIdle("0\r");
+        dry_run.KeyWhenIdle(" ");
+        dry_run.WhenIdle([](const Screen&) {});
+        EXPECT_EQ(RunGame(dry_run, classic::Match).ending, Ending::ScriptUsedUp);
+        ASSERT_EQ(dry_log.flights().size(), 1u);
+        ASSERT_EQ(dry_log.flights()[0].back().column, 78);
+        at_78 = dry_log.flights()[0].back().at;
     }
     using std::chrono::nanoseconds;
     for (const auto& [key_at, message] :
          {std::pair{at_78 - nanoseconds(1), kScored}, std::pair{at_78 + nanoseconds(1), kSaved}}) {
-        ClassicRun run("0");
-        run.Key(" ");
-        run.KeyAt(key_at, "+");
-        run.AtIdle([](const Screen&) {});
-        EXPECT_EQ(run.Run(), RunEnd::ScriptUsedUp);
-        ASSERT_EQ(run.messages().size(), 1u);
-        EXPECT_EQ(run.messages()[0].text, message);
+        ScriptedPlatform platform;
+        const ClassicLog log(platform);
+        platform.TypeWhenIdle("0\r");
+        platform.KeyWhenIdle(" ");
+        platform.KeyAt(key_at, "+");
+        platform.WhenIdle([](const Screen&) {});
+        EXPECT_EQ(RunGame(platform, classic::Match).ending, Ending::ScriptUsedUp);
+        ASSERT_EQ(log.messages().size(), 1u);
+        EXPECT_EQ(log.messages()[0].text, message);
     }
 }
 
 // One key is read per step of the flight and only "+" and "-" count; the rest are lost, and what
 // is still waiting when the shot ends is thrown away.
 TEST(ClassicShot, KeysDuringTheFlightAreReadOnePerStepAndLost) {
-    ClassicRun run("0");
-    run.Key(" ");
-    run.KeysWhenBallAt(10, {"A", "Q", " ", "\x1b", "+"});
-    run.KeysWhenBallAt(70, {"a", "q", "a", "a", "a", "a", "a", "a", "a", "a", "a", "a"});
+    ScriptedPlatform platform;
+    const ClassicLog log(platform);
+    platform.TypeWhenIdle("0\r");
+    platform.KeyWhenIdle(" ");
+    platform.AtPoll(BallInColumn(10), {"A", "Q", " ", "\x1b", "+"});
+    platform.AtPoll(BallInColumn(70), {"a", "q", "a", "a", "a", "a", "a", "a", "a", "a", "a", "a"});
     Screen after;
-    run.AtIdle([&](const Screen& screen) { after = screen; });
-    EXPECT_EQ(run.Run(), RunEnd::ScriptUsedUp);
+    platform.WhenIdle([&](const Screen& screen) { after = screen; });
+    EXPECT_EQ(RunGame(platform, classic::Match).ending, Ending::ScriptUsedUp);
 
-    ASSERT_EQ(run.flights().size(), 1u);
-    for (const BallFrame& frame : run.flights()[0]) {
+    ASSERT_EQ(log.flights().size(), 1u);
+    for (const BallFrame& frame : log.flights()[0]) {
         if (frame.column == 78)
             continue;  // the ball covers the keeper's cell
         // The fifth key, "+", is read in the step of column 14 and shows from column 15 on.
         EXPECT_EQ(frame.keeper_row, frame.column <= 14 ? 12 : 13) << "column " << frame.column;
     }
-    ASSERT_EQ(run.messages().size(), 1u);
-    EXPECT_EQ(run.messages()[0].text, kScored);
+    ASSERT_EQ(log.messages().size(), 1u);
+    EXPECT_EQ(log.messages()[0].text, kScored);
     EXPECT_EQ(StrikerRowOn(after), 12);
-    EXPECT_EQ(BytesFrom(after, 23, 1), "");
+    EXPECT_EQ(RowText(after, 23), "");
 }
 
 struct KeeperStepCase {
@@ -197,15 +208,17 @@ class ClassicKeeperStepInFlight : public testing::TestWithParam<KeeperStepCase> 
 // striker's row 16 never passes.
 TEST_P(ClassicKeeperStepInFlight, ErasesHisOldCell) {
     const KeeperStepCase& c = GetParam();
-    ClassicRun run("0");
-    run.Keys(StrikerTo(16) + " ");
-    run.KeysWhenBallAt(10, {c.key});
+    ScriptedPlatform platform;
+    const ClassicLog log(platform);
+    platform.TypeWhenIdle("0\r");
+    platform.TypeWhenIdle(StrikerTo(16) + " ");
+    platform.AtPoll(BallInColumn(10), {c.key});
     Screen after;
-    run.AtIdle([&](const Screen& screen) { after = screen; });
-    EXPECT_EQ(run.Run(), RunEnd::ScriptUsedUp);
+    platform.WhenIdle([&](const Screen& screen) { after = screen; });
+    EXPECT_EQ(RunGame(platform, classic::Match).ending, Ending::ScriptUsedUp);
 
-    ASSERT_EQ(run.flights().size(), 1u);
-    for (const BallFrame& frame : run.flights()[0]) {
+    ASSERT_EQ(log.flights().size(), 1u);
+    for (const BallFrame& frame : log.flights()[0]) {
         EXPECT_EQ(frame.keeper_row, frame.column <= 10 ? 12 : c.keeper_row) << frame.column;
     }
     EXPECT_EQ(KeeperRowsOn(after), std::vector<int>{c.keeper_row});
@@ -223,13 +236,15 @@ INSTANTIATE_TEST_SUITE_P(Keys, ClassicKeeperStepInFlight,
 // first two steps follow at once and the grid sets the pace from the first boundary after the
 // space key on.
 TEST(ClassicShot, StepsFollowTheToneGrid) {
-    ClassicRun run("0");
-    run.Key(" ");
-    run.AtIdle([](const Screen&) {});
-    EXPECT_EQ(run.Run(), RunEnd::ScriptUsedUp);
+    ScriptedPlatform platform;
+    const ClassicLog log(platform);
+    platform.TypeWhenIdle("0\r");
+    platform.KeyWhenIdle(" ");
+    platform.WhenIdle([](const Screen&) {});
+    EXPECT_EQ(RunGame(platform, classic::Match).ending, Ending::ScriptUsedUp);
 
-    ASSERT_EQ(run.flights().size(), 1u);
-    const std::vector<BallFrame>& flight = run.flights()[0];
+    ASSERT_EQ(log.flights().size(), 1u);
+    const std::vector<BallFrame>& flight = log.flights()[0];
     ASSERT_EQ(flight.size(), 77u);  // columns 2 to 78, saved
     const double key_s = SecondsBetween(Instant{0}, flight[0].at);
     const double first_boundary_s = (std::floor(key_s / kTonePeriodS) + 1) * kTonePeriodS;
@@ -243,25 +258,27 @@ TEST(ClassicShot, StepsFollowTheToneGrid) {
             << "column " << column;
     }
     // The message follows the rest of the last step, the one at column 78.
-    ASSERT_EQ(run.messages().size(), 1u);
-    EXPECT_NEAR(periods_after_boundary(run.messages()[0].at), 9 * 76 - 1, 1e-5);
+    ASSERT_EQ(log.messages().size(), 1u);
+    EXPECT_NEAR(periods_after_boundary(log.messages()[0].at), 9 * 76 - 1, 1e-5);
 }
 
 // The message stands for the one-second wait, which ends on the first clock reading more than a
 // second on; readings come in hundredths.
 TEST(ClassicShot, MessageStandsForOneSecond) {
-    ClassicRun run("0");
-    run.Key(" ");
+    ScriptedPlatform platform;
+    const ClassicLog log(platform);
+    platform.TypeWhenIdle("0\r");
+    platform.KeyWhenIdle(" ");
     Screen after;
-    run.AtIdle([&](const Screen& screen) { after = screen; });
-    EXPECT_EQ(run.Run(), RunEnd::ScriptUsedUp);
+    platform.WhenIdle([&](const Screen& screen) { after = screen; });
+    EXPECT_EQ(RunGame(platform, classic::Match).ending, Ending::ScriptUsedUp);
 
-    ASSERT_EQ(run.messages().size(), 1u);
-    ASSERT_TRUE(run.messages()[0].gone_at.has_value());
-    const double shown_s = SecondsBetween(run.messages()[0].at, *run.messages()[0].gone_at);
+    ASSERT_EQ(log.messages().size(), 1u);
+    ASSERT_TRUE(log.messages()[0].gone_at.has_value());
+    const double shown_s = SecondsBetween(log.messages()[0].at, *log.messages()[0].gone_at);
     EXPECT_GT(shown_s, 1.0);
     EXPECT_LE(shown_s, 1.02);
-    EXPECT_EQ(BytesFrom(after, 23, 1), "");
+    EXPECT_EQ(RowText(after, 23), "");
     EXPECT_EQ(KeeperRowOn(after), 12);
 }
 
@@ -276,38 +293,40 @@ class ClassicWinTarget : public testing::TestWithParam<WinCase> {};
 // The same play for every target: a score, a save, a miss, and three more scores.
 TEST_P(ClassicWinTarget, OnlyTheScoreThatMeetsTheTargetWins) {
     const WinCase& c = GetParam();
-    ClassicRun run(c.entry);
-    run.Keys("+ ");           // keeper to 13: score 1
-    run.Keys("- ");           // keeper back to 12: saved
-    run.Keys("AAAAAAAAA ");   // striker to 21: missed
-    run.Keys("QQQQQQQQQ+ ");  // back to 12, keeper to 13: score 2
-    run.Keys(" ");            // score 3
-    run.Keys(" ");            // score 4
+    ScriptedPlatform platform;
+    const ClassicLog log(platform);
+    platform.TypeWhenIdle(c.entry + "\r");
+    platform.TypeWhenIdle("+ ");           // keeper to 13: score 1
+    platform.TypeWhenIdle("- ");           // keeper back to 12: saved
+    platform.TypeWhenIdle("AAAAAAAAA ");   // striker to 21: missed
+    platform.TypeWhenIdle("QQQQQQQQQ+ ");  // back to 12, keeper to 13: score 2
+    platform.TypeWhenIdle(" ");            // score 3
+    platform.TypeWhenIdle(" ");            // score 4
     std::string score_line;
-    run.AtIdle([&](const Screen& screen) { score_line = BytesFrom(screen, 3, 37); });
-    const RunEnd end = run.Run();
+    platform.WhenIdle([&](const Screen& screen) { score_line = RowText(screen, 3, 37); });
+    const GameRun run = RunGame(platform, classic::Match);
 
     std::vector<std::string> texts;
-    for (const Message& message : run.messages())
+    for (const Message& message : log.messages())
         texts.push_back(message.text);
     const std::vector<std::string> play = {kScored, kSaved, kMissed, kScored, kScored, kScored};
     if (c.scores_to_win == 0) {
-        EXPECT_EQ(end, RunEnd::ScriptUsedUp);
+        EXPECT_EQ(run.ending, Ending::ScriptUsedUp);
         EXPECT_EQ(texts, play);
         EXPECT_EQ(score_line, "Tore:  4");
         return;
     }
-    EXPECT_EQ(end, RunEnd::ProgramEnded);
+    EXPECT_EQ(run.ending, Ending::ProgramEnd);
     const std::size_t shots = c.scores_to_win == 1 ? 1 : 5;
     std::vector<std::string> expected(play.begin(), play.begin() + shots);
     expected.push_back("GEWONNEN !!!");
     EXPECT_EQ(texts, expected);
     // The victory comes after the score's second, in the keeper's colour, on row 23.
-    EXPECT_GT(SecondsBetween(run.messages()[shots - 1].at, run.messages()[shots].at), 1.0);
-    EXPECT_EQ(RowBytes(run.screen(), 23).substr(0, 12), "GEWONNEN !!!");
-    EXPECT_EQ(run.screen().cell(23, 1).attribute, TextAttribute(6, 0));
-    EXPECT_EQ(run.screen().cursor().row, 24);
-    EXPECT_EQ(run.screen().cursor().column, 1);
+    EXPECT_GT(SecondsBetween(log.messages()[shots - 1].at, log.messages()[shots].at), 1.0);
+    EXPECT_EQ(RowText(run.screen, 23), "GEWONNEN !!!");
+    EXPECT_EQ(run.screen.cell(23, 1).attribute, TextAttribute(6, 0));
+    EXPECT_EQ(run.screen.cursor().row, 24);
+    EXPECT_EQ(run.screen.cursor().column, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, ClassicWinTarget,

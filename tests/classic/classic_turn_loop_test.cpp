@@ -2,7 +2,8 @@
 // line, and the quit dialog.
 #include <gtest/gtest.h>
 
-#include "classic/classic_harness.h"
+#include "classic/classic_log.h"
+#include "classic/classic_match.h"
 
 namespace {
 
@@ -19,11 +20,12 @@ class ClassicClamp : public testing::TestWithParam<ClampCase> {};
 // limit the figure is erased and drawn again in the same cell.
 TEST_P(ClassicClamp, FiguresStopAtTheirLimits) {
     const ClampCase& c = GetParam();
-    ClassicRun run("0");
-    run.Keys(c.keys);
+    ScriptedPlatform platform;
+    platform.TypeWhenIdle("0\r");
+    platform.TypeWhenIdle(c.keys);
     Screen seen;
-    run.AtIdle([&](const Screen& screen) { seen = screen; });
-    EXPECT_EQ(run.Run(), RunEnd::ScriptUsedUp);
+    platform.WhenIdle([&](const Screen& screen) { seen = screen; });
+    EXPECT_EQ(RunGame(platform, classic::Match).ending, Ending::ScriptUsedUp);
 
     EXPECT_EQ(StrikerRowOn(seen), c.striker_row);
     EXPECT_EQ(KeeperRowOn(seen), c.keeper_row);
@@ -34,8 +36,8 @@ TEST_P(ClassicClamp, FiguresStopAtTheirLimits) {
     EXPECT_EQ(seen.cell(4, 78).character, 223);
     for (int row = 5; row <= 20; ++row)
         EXPECT_EQ(seen.cell(row, 80).character, 176);
-    EXPECT_EQ(BytesFrom(seen, 23, 1), "");
-    EXPECT_EQ(BytesFrom(seen, 21, 78), "");
+    EXPECT_EQ(RowText(seen, 23), "");
+    EXPECT_EQ(RowText(seen, 21, 78), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,11 +70,12 @@ class ClassicMoveKeysTogether : public testing::TestWithParam<TogetherCase> {};
 // move takes the other two.
 TEST_P(ClassicMoveKeysTogether, MoveTheFigureOnce) {
     const TogetherCase& c = GetParam();
-    ClassicRun run("0");
-    run.KeysTogether({c.key, c.key, c.key});
+    ScriptedPlatform platform;
+    platform.TypeWhenIdle("0\r");
+    platform.KeysWhenIdle({c.key, c.key, c.key});
     Screen seen;
-    run.AtIdle([&](const Screen& screen) { seen = screen; });
-    EXPECT_EQ(run.Run(), RunEnd::ScriptUsedUp);
+    platform.WhenIdle([&](const Screen& screen) { seen = screen; });
+    EXPECT_EQ(RunGame(platform, classic::Match).ending, Ending::ScriptUsedUp);
 
     EXPECT_EQ(StrikerRowOn(seen), c.striker_row);
     EXPECT_EQ(KeeperRowsOn(seen), std::vector<int>{c.keeper_row});
@@ -95,51 +98,52 @@ class ClassicKeysTypedDuring : public testing::TestWithParam<During> {};
 // shot throws them away: none of them acts afterwards. Each of these would show if it did.
 TEST_P(ClassicKeysTypedDuring, AnActionNeverActAfterIt) {
     const std::vector<KeyValue> burst = {"A", "+", " ", "\x1b", "q"};
-    ClassicRun run("0");
+    ScriptedPlatform platform;
+    const ClassicLog log(platform);
+    platform.TypeWhenIdle("0\r");
+    std::optional<Instant> arrived;
     switch (GetParam()) {
         case During::Move:
-            // They come while the keeper's step is drawn, before the drain's first poll.
-            run.Key("+");
-            run.KeysWhen(
-                "the keeper on row 13",
+            // They come while the keeper's step is drawn, at the drain's first poll.
+            platform.KeyWhenIdle("+");
+            platform.AtPoll(
                 [](const Screen& screen) { return KeeperRowsOn(screen) == std::vector<int>{13}; },
                 burst);
             break;
         case During::Flight:
             // The last step of a saved shot reads the first; the others are still waiting.
-            run.Key(" ");
-            run.KeysWhenBallAt(78, burst);
+            platform.KeyWhenIdle(" ");
+            platform.AtPoll(BallInColumn(78), burst);
             break;
         case During::Message:
             // Half a second into the wait that holds the message.
-            run.Key(" ");
-            run.KeysWhen(
-                "the message, half a second on",
-                [&run, shown = std::optional<Instant>()](const Screen& screen) mutable {
-                    if (BytesFrom(screen, 23, 1) != "Gehalten !!!")
+            platform.KeyWhenIdle(" ");
+            platform.AtShow(
+                [&platform, shown = std::optional<Instant>()](const Screen& screen) mutable {
+                    if (RowText(screen, 23) != "Gehalten !!!")
                         return false;
-                    shown = shown.value_or(run.now());
-                    return run.now() - *shown >= std::chrono::milliseconds(500);
+                    shown = shown.value_or(platform.Now());
+                    return platform.Now() - *shown >= std::chrono::milliseconds(500);
                 },
-                burst);
+                burst, [&](const Screen&) { arrived = platform.Now(); });
             break;
     }
     Screen after;
-    run.AtIdle([&](const Screen& screen) { after = screen; });
-    EXPECT_EQ(run.Run(), RunEnd::ScriptUsedUp);
+    platform.WhenIdle([&](const Screen& screen) { after = screen; });
+    EXPECT_EQ(RunGame(platform, classic::Match).ending, Ending::ScriptUsedUp);
 
     const bool shot = GetParam() != During::Move;
     EXPECT_EQ(StrikerRowOn(after), 12);
     EXPECT_EQ(KeeperRowsOn(after), std::vector<int>{shot ? 12 : 13});
-    EXPECT_EQ(run.flights().size(), shot ? 1u : 0u);
-    ASSERT_EQ(run.messages().size(), shot ? 1u : 0u);
-    EXPECT_EQ(BytesFrom(after, 23, 1), "");
+    EXPECT_EQ(log.flights().size(), shot ? 1u : 0u);
+    ASSERT_EQ(log.messages().size(), shot ? 1u : 0u);
+    EXPECT_EQ(RowText(after, 23), "");
     if (GetParam() == During::Message) {
         // The keys came while the message stood, in the wait.
-        const Message& message = run.messages()[0];
-        ASSERT_TRUE(run.arrivals()[0].has_value() && message.gone_at.has_value());
-        EXPECT_GT(*run.arrivals()[0], message.at);
-        EXPECT_LT(*run.arrivals()[0], *message.gone_at);
+        const Message& message = log.messages()[0];
+        ASSERT_TRUE(arrived.has_value() && message.gone_at.has_value());
+        EXPECT_GT(*arrived, message.at);
+        EXPECT_LT(*arrived, *message.gone_at);
     }
 }
 
@@ -155,23 +159,24 @@ INSTANTIATE_TEST_SUITE_P(Actions, ClassicKeysTypedDuring,
 // Keys outside the key table, extended keys included, are consumed whole and only redraw the
 // score line; the next key still acts.
 TEST(ClassicTurnLoop, OtherKeysChangeNothing) {
-    ClassicRun run("0");
+    ScriptedPlatform platform;
+    platform.TypeWhenIdle("0\r");
     Screen before;
     Screen after;
-    run.AtIdle([&](const Screen& screen) { before = screen; });
+    platform.WhenIdle([&](const Screen& screen) { before = screen; });
     for (const KeyValue& key :
          {KeyValue("x"), KeyValue("1"), KeyValue("\r"), KeyValue("J"), ExtendedKey(ScanCode::kUp),
           ExtendedKey(ScanCode::kDown), ExtendedKey(ScanCode::kF1), KeyValue{'\0', 'A'}}) {
-        run.Key(key);
+        platform.KeyWhenIdle(key);
     }
-    run.AtIdle([&](const Screen& screen) { after = screen; });
-    run.Key("a");
+    platform.WhenIdle([&](const Screen& screen) { after = screen; });
+    platform.KeyWhenIdle("a");
     Screen moved;
-    run.AtIdle([&](const Screen& screen) { moved = screen; });
-    EXPECT_EQ(run.Run(), RunEnd::ScriptUsedUp);
+    platform.WhenIdle([&](const Screen& screen) { moved = screen; });
+    EXPECT_EQ(RunGame(platform, classic::Match).ending, Ending::ScriptUsedUp);
 
     for (int row = 1; row <= 25; ++row)
-        EXPECT_EQ(RowBytes(after, row), RowBytes(before, row));
+        EXPECT_EQ(RowText(after, row), RowText(before, row));
     EXPECT_EQ(StrikerRowOn(moved), 13);
 }
 
@@ -184,18 +189,19 @@ std::string Scores(int count) {
 }
 
 TEST(ClassicTurnLoop, ScoreLineMovesLeftAtTen) {
-    ClassicRun run("");
+    ScriptedPlatform platform;
+    platform.TypeWhenIdle("\r");
     std::vector<std::pair<std::string, std::string>> lines;  // text at 36 and at 37
     auto look = [&](const Screen& screen) {
-        lines.emplace_back(BytesFrom(screen, 3, 36), BytesFrom(screen, 3, 37));
+        lines.emplace_back(RowText(screen, 3, 36), RowText(screen, 3, 37));
         EXPECT_EQ(screen.cell(3, 38).attribute, TextAttribute(4, 0));
     };
-    run.AtIdle(look);
-    run.Keys(Scores(9));
-    run.AtIdle(look);
-    run.Key(" ");
-    run.AtIdle(look);
-    EXPECT_EQ(run.Run(), RunEnd::ScriptUsedUp);
+    platform.WhenIdle(look);
+    platform.TypeWhenIdle(Scores(9));
+    platform.WhenIdle(look);
+    platform.KeyWhenIdle(" ");
+    platform.WhenIdle(look);
+    EXPECT_EQ(RunGame(platform, classic::Match).ending, Ending::ScriptUsedUp);
 
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].second, "Tore:  0");
@@ -206,63 +212,69 @@ TEST(ClassicTurnLoop, ScoreLineMovesLeftAtTen) {
 }
 
 TEST(ClassicTurnLoop, EscThenNoGoesOnWithTheStateUnchanged) {
-    ClassicRun run("0");
+    ScriptedPlatform platform;
+    const ClassicLog log(platform);
+    platform.TypeWhenIdle("0\r");
     Screen before;
     Screen asking;
     Screen after;
     // Striker on row 10, keeper on row 13, one score made.
-    run.Keys("QQ+ ");
-    run.AtIdle([&](const Screen& screen) { before = screen; });
-    run.Key("\x1b");
-    run.AtIdle([&](const Screen& screen) { asking = screen; });
-    run.Keys("xn");
-    run.AtIdle([&](const Screen& screen) { after = screen; });
-    run.Key(" ");
+    platform.TypeWhenIdle("QQ+ ");
+    platform.WhenIdle([&](const Screen& screen) { before = screen; });
+    platform.KeyWhenIdle("\x1b");
+    platform.WhenIdle([&](const Screen& screen) { asking = screen; });
+    platform.TypeWhenIdle("xn");
+    platform.WhenIdle([&](const Screen& screen) { after = screen; });
+    platform.KeyWhenIdle(" ");
     Screen shot;
-    run.AtIdle([&](const Screen& screen) { shot = screen; });
-    EXPECT_EQ(run.Run(), RunEnd::ScriptUsedUp);
+    platform.WhenIdle([&](const Screen& screen) { shot = screen; });
+    EXPECT_EQ(RunGame(platform, classic::Match).ending, Ending::ScriptUsedUp);
 
-    EXPECT_EQ(BytesFrom(asking, 23, 1), "Wirklich beenden [J|N]");
+    EXPECT_EQ(RowText(asking, 23), "Wirklich beenden [J|N]");
     for (int row = 1; row <= 25; ++row)
-        EXPECT_EQ(RowBytes(after, row), RowBytes(before, row));
-    EXPECT_EQ(BytesFrom(before, 3, 37), "Tore:  1");
+        EXPECT_EQ(RowText(after, row), RowText(before, row));
+    EXPECT_EQ(RowText(before, 3, 37), "Tore:  1");
     // The next shot flies along row 10 past the keeper on row 13: the second score.
-    ASSERT_EQ(run.flights().size(), 2u);
-    EXPECT_EQ(run.flights()[1].back().column, 79);
-    EXPECT_EQ(BytesFrom(shot, 3, 37), "Tore:  2");
-    ASSERT_FALSE(run.messages().empty());
-    EXPECT_EQ(run.messages().back().text, "TOOOOOOR !!!");
+    ASSERT_EQ(log.flights().size(), 2u);
+    EXPECT_EQ(log.flights()[1].back().column, 79);
+    EXPECT_EQ(RowText(shot, 3, 37), "Tore:  2");
+    ASSERT_FALSE(log.messages().empty());
+    EXPECT_EQ(log.messages().back().text, "TOOOOOOR !!!");
 }
 
 // The turn loop does not drain after the question: a key that waits right behind the N is
 // acted on at once, after the N has blanked the question's row.
 TEST(ClassicTurnLoop, AKeyRightAfterNoActs) {
-    ClassicRun run("0");
-    run.Key("\x1b");
-    run.KeysTogether({"n", " "});
-    run.AtIdle([](const Screen&) {});
-    EXPECT_EQ(run.Run(), RunEnd::ScriptUsedUp);
+    ScriptedPlatform platform;
+    const ClassicLog log(platform);
+    platform.TypeWhenIdle("0\r");
+    platform.KeyWhenIdle("\x1b");
+    platform.KeysWhenIdle({"n", " "});
+    platform.WhenIdle([](const Screen&) {});
+    EXPECT_EQ(RunGame(platform, classic::Match).ending, Ending::ScriptUsedUp);
 
-    ASSERT_EQ(run.flights().size(), 1u);
-    ASSERT_EQ(run.messages().size(), 2u);
-    const Message& question = run.messages()[0];
+    ASSERT_EQ(log.flights().size(), 1u);
+    ASSERT_EQ(log.messages().size(), 2u);
+    const Message& question = log.messages()[0];
     EXPECT_EQ(question.text, "Wirklich beenden [J|N]");
     ASSERT_TRUE(question.gone_at.has_value());
-    EXPECT_LE(*question.gone_at, run.flights()[0].front().at);
-    EXPECT_EQ(run.messages()[1].text, "Gehalten !!!");
+    EXPECT_LE(*question.gone_at, log.flights()[0].front().at);
+    EXPECT_EQ(log.messages()[1].text, "Gehalten !!!");
 }
 
 TEST(ClassicTurnLoop, EscThenYesEndsTheProgram) {
-    ClassicRun run("0");
-    run.Keys("A\x1bj");
-    EXPECT_EQ(run.Run(), RunEnd::ProgramEnded);
+    ScriptedPlatform platform;
+    platform.TypeWhenIdle("0\r");
+    platform.TypeWhenIdle("A\x1bj");
+    const GameRun run = RunGame(platform, classic::Match);
+    EXPECT_EQ(run.ending, Ending::ProgramEnd);
 
-    EXPECT_EQ(RowBytes(run.screen(), 1), std::string(37, ' ') + "DAXO !" + std::string(37, ' '));
-    EXPECT_EQ(run.screen().cell(1, 38).attribute, TextAttribute(30, 0));
+    EXPECT_EQ(RowText(run.screen, 1), std::string(37, ' ') + "DAXO !");
+    EXPECT_EQ(run.screen.cell(1, 38).attribute, TextAttribute(30, 0));
     for (int row = 2; row <= 25; ++row)
-        EXPECT_EQ(BytesFrom(run.screen(), row, 1), "");
-    EXPECT_EQ(run.screen().cursor().row, 3);
-    EXPECT_EQ(run.screen().cursor().column, 1);
+        EXPECT_EQ(RowText(run.screen, row), "");
+    EXPECT_EQ(run.screen.cursor().row, 3);
+    EXPECT_EQ(run.screen.cursor().column, 1);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The console's silent sounds and clock on virtual time, where every pause is exact.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -9,7 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "support/virtual_time_platform.h"
+#include "support/support.h"
 
 namespace {
 using std::chrono::milliseconds;
@@ -49,7 +48,7 @@ const LoopCase kLoops[] = {
 TEST(ToneLoop, EachCallReturnsWhenTheSoundBeforeItEnds) {
     for (const LoopCase& loop : kLoops) {
         SCOPED_TRACE(loop.name);
-        VirtualTimePlatform platform;
+        ScriptedPlatform platform;
         Console con(platform);
         for (int call = 0; call < loop.calls; ++call) {
             loop.call(con);
@@ -59,13 +58,13 @@ TEST(ToneLoop, EachCallReturnsWhenTheSoundBeforeItEnds) {
 }
 
 TEST(ToneLoop, TheRepeatedFiguresHold) {
-    VirtualTimePlatform rests;
+    ScriptedPlatform rests;
     Console classic(rests);
     for (int i = 0; i < 10; ++i)
         classic.RestTone(0, 0.25f);
     EXPECT_EQ(rests.Now(), Periods(81));
 
-    VirtualTimePlatform pauses;
+    ScriptedPlatform pauses;
     Console intro(pauses);
     for (int i = 0; i < 30; ++i)
         intro.PauseNote("p32");
@@ -85,7 +84,7 @@ TEST(ToneLoop, WorkInsideAStepIsHiddenUpToTheSoundsLength) {
                               {9.3, false}, {12.6, false}, {40.1, false}};
     for (const WorkCase& c : cases) {
         SCOPED_TRACE(c.work_periods);
-        VirtualTimePlatform platform;
+        ScriptedPlatform platform;
         Console con(platform);
         for (int step = 0; step < 12; ++step) {
             const Instant step_start = platform.Now();
@@ -98,18 +97,20 @@ TEST(ToneLoop, WorkInsideAStepIsHiddenUpToTheSoundsLength) {
 }
 
 TEST(ToneLoop, TheScreenIsShownBeforeEveryWait) {
-    VirtualTimePlatform platform;
+    ScriptedPlatform platform;
+    const PlatformCalls calls(platform);
     Console con(platform);
     con.RestTone(0, 0.25f);
-    platform.ForgetCalls();
+    calls.Forget();
     con.RestTone(0, 0.25f);
-    EXPECT_EQ(platform.calls(), (std::vector<std::string>{"show", "sleep"}));
+    EXPECT_EQ(calls.list(), (std::vector<std::string>{"show", "sleep"}));
 
-    VirtualTimePlatform intro_platform;
+    ScriptedPlatform intro_platform;
+    const PlatformCalls intro_calls(intro_platform);
     Console intro(intro_platform);
     intro.PauseNote("p32");
     intro.PauseNote("p32");
-    EXPECT_EQ(intro_platform.calls(), (std::vector<std::string>{"show", "show", "sleep"}));
+    EXPECT_EQ(intro_calls.list(), (std::vector<std::string>{"show", "show", "sleep"}));
 }
 
 // A rest of length 0, or one too short to last a single count, silences the queue at once: the
@@ -117,7 +118,7 @@ TEST(ToneLoop, TheScreenIsShownBeforeEveryWait) {
 TEST(ToneLoop, ARestOfLengthZeroEmptiesTheQueue) {
     for (const float silence : {0.0f, 0.02f}) {
         SCOPED_TRACE(silence);
-        VirtualTimePlatform platform;
+        ScriptedPlatform platform;
         Console con(platform);
         for (int i = 0; i < 3; ++i)
             con.RestTone(0, 0.5f);
@@ -141,22 +142,23 @@ TEST(ToneLoop, ATimedCallBetweenTwoEmptyPollsKeepsTheSecondFromIdling) {
     };
     for (const auto& timed_call : timed_calls) {
         SCOPED_TRACE(&timed_call - timed_calls);
-        VirtualTimePlatform platform;
+        ScriptedPlatform platform;
+        const PlatformCalls calls(platform);
         Console con(platform);
         for (int pass = 0; pass < 3; ++pass) {
             EXPECT_EQ(con.PollKey(), "");
             timed_call(con);
         }
-        for (const std::string& call : platform.calls())
-            EXPECT_NE(call, "wait for input");
+        EXPECT_EQ(calls.count("wait for input"), 0);
     }
-    VirtualTimePlatform idle;
+    ScriptedPlatform idle;
+    idle.WhenIdle([](const Screen&) {});  // the script goes on, so the wait is no end
+    const PlatformCalls calls(idle);
     Console con(idle);
     con.PollKey();
     con.PollKey();
-    EXPECT_EQ(idle.calls().back(), "collect");  // the idle poll did wait, then collected
-    EXPECT_NE(std::find(idle.calls().begin(), idle.calls().end(), "wait for input"),
-              idle.calls().end());
+    EXPECT_EQ(calls.list().back(), "collect");  // the idle poll did wait, then collected
+    EXPECT_EQ(calls.count("wait for input"), 1);
 }
 
 struct ProgrammingError {
@@ -187,7 +189,7 @@ const ProgrammingError kProgrammingErrors[] = {
 TEST(ToneErrors, OutOfRangeCallsStopTheProgramWithoutWaiting) {
     for (const ProgrammingError& error : kProgrammingErrors) {
         SCOPED_TRACE(error.name);
-        VirtualTimePlatform platform;
+        ScriptedPlatform platform;
         Console con(platform);
         con.RestTone(0, 0.5f);
         EXPECT_THROW(error.call(con), ProgramError);
@@ -196,7 +198,7 @@ TEST(ToneErrors, OutOfRangeCallsStopTheProgramWithoutWaiting) {
 }
 
 TEST(ToneErrors, TheLimitsThemselvesAreAccepted) {
-    VirtualTimePlatform platform;
+    ScriptedPlatform platform;
     Console con(platform);
     EXPECT_NO_THROW(con.RestTone(37, 0.25f));
     EXPECT_NO_THROW(con.RestTone(32767, 0.25f));
@@ -226,7 +228,7 @@ const ClockCase kClock[] = {
 TEST(Clock, ReadsSecondsSinceMidnightToHundredths) {
     for (const ClockCase& c : kClock) {
         SCOPED_TRACE(c.name);
-        VirtualTimePlatform platform(c.start_time_of_day_s);
+        ScriptedPlatform platform(c.start_time_of_day_s);
         Console con(platform);
         platform.Advance(c.later);
         EXPECT_EQ(con.ClockSeconds(), c.expected_s);
@@ -234,7 +236,7 @@ TEST(Clock, ReadsSecondsSinceMidnightToHundredths) {
 }
 
 TEST(Clock, TheLastHundredthIsAsNearADayAsAFloatComes) {
-    VirtualTimePlatform platform(86399.99);
+    ScriptedPlatform platform(86399.99);
     Console con(platform);
     const float reading = con.ClockSeconds();
     EXPECT_LT(reading, 86400.0f);
@@ -255,14 +257,15 @@ TEST(Clock, SleepsToTheNextHundredth) {
     };
     for (const StepCase& c : cases) {
         SCOPED_TRACE(c.start_time_of_day_s);
-        VirtualTimePlatform platform(c.start_time_of_day_s);
+        ScriptedPlatform platform(c.start_time_of_day_s);
+        const PlatformCalls calls(platform);
         Console con(platform);
         platform.Advance(c.later);
         const float before = con.ClockSeconds();
-        platform.ForgetCalls();
+        calls.Forget();
         con.SleepUntilClockStep();
         EXPECT_EQ(platform.Now(), c.wakes_at);
-        EXPECT_EQ(platform.calls(), (std::vector<std::string>{"show", "sleep"}));
+        EXPECT_EQ(calls.list(), (std::vector<std::string>{"show", "sleep"}));
         EXPECT_NE(con.ClockSeconds(), before);
     }
 }

@@ -1,5 +1,5 @@
-// A console on the graphics screen for the tests of its drawing, with a platform on which time
-// stands still and no key ever arrives, and ways to look at the pixels as sets.
+// A console on the graphics screen for the tests of its drawing, on the scripted platform with an
+// empty script, and ways to look at the pixels as sets.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,17 +10,7 @@
 
 #include "console/console.h"
 #include "console/line.h"
-
-class StillPlatform final : public Platform {
-  public:
-    Instant Now() override { return Instant{0}; }
-    double LocalTimeOfDaySeconds() override { return 12 * 60 * 60; }
-    void SleepUntil(Instant) override {}
-    void WaitForInput(Instant) override {}
-    void CollectKeys(KeyQueue&) override {}
-    void Show(const Screen&) override {}
-    void Bell() override {}
-};
+#include "platform/scripted/scripted_platform.h"
 
 using PixelSet = std::set<std::pair<int, int>>;
 
@@ -67,6 +57,6 @@ class GraphicsScreenTest : public ::testing::Test {
         return pixels;
     }
 
-    StillPlatform platform;
+    ScriptedPlatform platform;
     Console con{platform};
 };

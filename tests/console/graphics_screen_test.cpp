@@ -345,7 +345,7 @@ TEST_F(GraphicsScreenTest, ProgrammingErrors) {
 }
 
 TEST(GraphicsOnTextScreen, EveryDrawingOperationIsAProgrammingError) {
-    StillPlatform platform;
+    ScriptedPlatform platform;
     Console con{platform};
     std::vector<std::uint8_t> image(4 + 4);
     const std::vector<std::pair<const char*, std::function<void()>>> calls = {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/cp437.h"
 #include "platform/scripted/scripted_platform.h"
 #include "support/support.h"
 
@@ -38,11 +37,6 @@ const KeyValue kBackspace = "\b";
 const KeyValue kTab = "\t";
 const KeyValue kEsc = "\x1b";
 const KeyValue kCtrlC = "\x03";
-
-// What a row shows for a text in code page 437.
-std::string Utf8(const std::string& cp437) {
-    return Cp437TextToUtf8(cp437);
-}
 
 // A key sequence for the script: a key of NUL and a scan code goes as it is, any other entry
 // is typed byte by byte.
@@ -87,7 +81,7 @@ TEST_P(Accepted, ReturnsTheNumberAndEndsTheLine) {
     std::vector<KeyValue> keys = c.keys;
     keys.push_back(kEnter);
     EXPECT_EQ(Enter(keys), c.value);
-    EXPECT_EQ(Row(6), Utf8(kPrompt + c.shown));
+    EXPECT_EQ(Row(6), kPrompt + c.shown);
     EXPECT_EQ(Row(7), "");
     EXPECT_EQ(Cursor(), (CursorState{7, 1, false, CursorShape::Underline}));
 }
@@ -122,8 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Blanks entered by Tab inside a number make it two numbers.
 TEST_F(NumberEntryTest, TabBlanksArePartOfTheLine) {
     EXPECT_EQ(Enter({"1", kTab, "2", kEnter, "3", kEnter}), 3.0f);
-    EXPECT_EQ(Row(6), Utf8(kPrompt + "1       2"));
-    EXPECT_EQ(Row(8), Utf8(kCorrect));
+    EXPECT_EQ(Row(6), kPrompt + "1       2");
+    EXPECT_EQ(Row(8), kCorrect);
 }
 
 struct RefusedCase {
@@ -139,13 +133,13 @@ TEST_P(Refused, ReportsAndAsksAgain) {
     const RefusedCase& c = GetParam();
     EXPECT_EQ(Enter({c.typed, kEnter, "3", kEnter}, 4), 3.0f);
     int row = 4;
-    EXPECT_EQ(Row(row++), Utf8(kPrompt + c.typed));
+    EXPECT_EQ(Row(row++), kPrompt + c.typed);
     EXPECT_EQ(Row(row++), "");
     if (c.overflow) {
-        EXPECT_EQ(Row(row++), Utf8(kOverflow));
+        EXPECT_EQ(Row(row++), kOverflow);
     }
-    EXPECT_EQ(Row(row++), Utf8(kCorrect));
-    EXPECT_EQ(Row(row++), Utf8(kPrompt + "3"));
+    EXPECT_EQ(Row(row++), kCorrect);
+    EXPECT_EQ(Row(row++), kPrompt + "3");
     EXPECT_EQ(Cursor(), (CursorState{row, 1, false, CursorShape::Underline}));
     EXPECT_EQ(Row(row), "");
 }
@@ -164,13 +158,13 @@ TEST_F(NumberEntryTest, RefusedTwiceGoesOnDownTheScreen) {
     const std::vector<std::string> expected = {
         kPrompt + "a", "", kCorrect, kPrompt + "1e39", "", kOverflow, kCorrect, kPrompt + "8", ""};
     for (int i = 0; i < static_cast<int>(expected.size()); ++i) {
-        EXPECT_EQ(Row(2 + i), Utf8(expected[i])) << "row " << 2 + i;
+        EXPECT_EQ(Row(2 + i), expected[i]) << "row " << 2 + i;
     }
 }
 
 TEST_F(NumberEntryTest, TheClassicPromptIsFollowedDirectlyByTheEntry) {
     EXPECT_EQ(Enter({"3", kEnter}, 6, kClassicPrompt), 3.0f);
-    EXPECT_EQ(Row(6), Utf8(kClassicPrompt + "3"));
+    EXPECT_EQ(Row(6), kClassicPrompt + "3");
 }
 
 TEST_F(NumberEntryTest, ThePromptIgnoresTheFitRule) {
@@ -178,8 +172,8 @@ TEST_F(NumberEntryTest, ThePromptIgnoresTheFitRule) {
     con.MoveCursor(3, 70);
     Script(platform, {"5", kEnter});
     EXPECT_EQ(con.InputNumber(kClassicPrompt), 5.0f);
-    EXPECT_EQ(Row(3), Utf8(std::string(69, ' ') + kClassicPrompt.substr(0, 11)));
-    EXPECT_EQ(Row(4), Utf8(kClassicPrompt.substr(11) + "5"));
+    EXPECT_EQ(Row(3), std::string(69, ' ') + kClassicPrompt.substr(0, 11));
+    EXPECT_EQ(Row(4), kClassicPrompt.substr(11) + "5");
 }
 
 TEST_F(NumberEntryTest, APromptEndingInColumn80PutsTheEntryOnTheNextRow) {
@@ -210,13 +204,13 @@ TEST_F(NumberEntryTest, OldCharactersRightOfThePromptStayUntilOverwritten) {
     con.PrintText(kPrompt + "98765", LineEnd::Yes);
     // The entry shrinks: blanks cover only what it showed; the old digits beyond stay.
     EXPECT_EQ(Enter({"12", kBackspace, kEnter}), 1.0f);
-    EXPECT_EQ(Row(6), Utf8(kPrompt + "1 765"));
+    EXPECT_EQ(Row(6), kPrompt + "1 765");
 }
 
 TEST_F(NumberEntryTest, AskedAgainOnTheSameRowTheOldDigitsStayVisible) {
     EXPECT_EQ(Enter({"45", kEnter}, 9), 45.0f);
     EXPECT_EQ(Enter({"7", kEnter}, 9), 7.0f);
-    EXPECT_EQ(Row(9), Utf8(kPrompt + "75"));
+    EXPECT_EQ(Row(9), kPrompt + "75");
 }
 
 TEST_F(NumberEntryTest, TheCursorShowsTheEditPositionOnlyWhileEditing) {
@@ -246,7 +240,7 @@ TEST_F(NumberEntryTest, KeysWaitingWhenTheEntryStartsAreTypedIntoIt) {
         platform.KeyAt(Instant{0}, key);
     con.MoveCursor(6, 1);
     EXPECT_EQ(con.InputNumber(kPrompt), 42.0f);
-    EXPECT_EQ(Row(6), Utf8(kPrompt + "42"));
+    EXPECT_EQ(Row(6), kPrompt + "42");
 }
 
 TEST_F(NumberEntryTest, TheLineHoldsAtMost255CharactersAndRingsForMore) {
@@ -255,7 +249,7 @@ TEST_F(NumberEntryTest, TheLineHoldsAtMost255CharactersAndRingsForMore) {
     EXPECT_EQ(platform.bells(), 2);
     const std::string shown = kPrompt + zeros;
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(Row(2 + i), Utf8(shown.substr(80 * i, 80))) << "row " << 2 + i;
+        EXPECT_EQ(Row(2 + i), shown.substr(80 * i, 80)) << "row " << 2 + i;
     }
     EXPECT_EQ(Cursor(), (CursorState{6, 1, false, CursorShape::Underline}));
 }
@@ -298,25 +292,25 @@ TEST_F(NumberEntryTest, ALongEntryWrapsScrollsAndRedrawsAcrossRows) {
     const std::vector<std::string> typed = Layout(kPrompt + entry);
     ASSERT_EQ(seen_rows.size(), 4u);
     EXPECT_EQ(seen_rows[0], "above");  // scrolled up from row 22
-    EXPECT_EQ(seen_rows[1], Utf8(typed[0]));
-    EXPECT_EQ(seen_rows[2], Utf8(typed[1]));
-    EXPECT_EQ(seen_rows[3], Utf8(typed[2]));
+    EXPECT_EQ(seen_rows[1], typed[0]);
+    EXPECT_EQ(seen_rows[2], typed[1]);
+    EXPECT_EQ(seen_rows[3], typed[2]);
 
     // The first character deleted, "3" inserted, two removed at the end: "3.5" and 195 zeros,
     // shifted back and forth across the rows, with blanks where the line was longer.
     const std::string edited = "3.5" + std::string(195, '0');
     const std::vector<std::string> after = Layout(kPrompt + edited);
     ASSERT_EQ(edited_rows.size(), 4u);
-    EXPECT_EQ(edited_rows[1], Utf8(after[0]));
-    EXPECT_EQ(edited_rows[2], Utf8(after[1]));
-    EXPECT_EQ(edited_rows[3], Utf8(after[2]));
+    EXPECT_EQ(edited_rows[1], after[0]);
+    EXPECT_EQ(edited_rows[2], after[1]);
+    EXPECT_EQ(edited_rows[3], after[2]);
     EXPECT_EQ(edit_cursor.row, 24);
     EXPECT_EQ(edit_cursor.column, static_cast<int>((kPrompt + edited).size()) - 160 + 1);
 
     // Enter's line end scrolls once more; row 25 never moves.
     EXPECT_EQ(Row(20), "above");
-    EXPECT_EQ(Row(21), Utf8(after[0]));
-    EXPECT_EQ(Row(23), Utf8(after[2]));
+    EXPECT_EQ(Row(21), after[0]);
+    EXPECT_EQ(Row(23), after[2]);
     EXPECT_EQ(Row(24), "");
     EXPECT_EQ(Row(25), "row 25");
     EXPECT_EQ(Cursor().row, 24);
@@ -329,15 +323,15 @@ TEST_F(NumberEntryTest, CtrlCInterruptsWaitsForAFreshKeyAndEnds) {
         platform.KeyAt(Instant{0}, key);
     bool message_seen = false;
     platform.WhenIdle([&](const Screen& screen) {
-        message_seen = RowText(screen, 7) == Utf8(kPressAnyKey);
+        message_seen = RowText(screen, 7) == kPressAnyKey;
         EXPECT_FALSE(screen.cursor().visible);
     });
     platform.KeyWhenIdle("y");
     con.MoveCursor(6, 1);
     EXPECT_THROW(con.InputNumber(kPrompt), ProgramEnd);
     EXPECT_TRUE(message_seen);
-    EXPECT_EQ(Row(6), Utf8(kPrompt + "12*Unterbrochen*"));
-    EXPECT_EQ(Row(7), Utf8(kPressAnyKey));
+    EXPECT_EQ(Row(6), kPrompt + "12*Unterbrochen*");
+    EXPECT_EQ(Row(7), kPressAnyKey);
     EXPECT_EQ(Cursor().row, 8);
     EXPECT_EQ(Cursor().column, 1);
 }
@@ -346,7 +340,7 @@ TEST_F(NumberEntryTest, CtrlCAfterAnEditInTheMiddleFollowsTheWholeEntry) {
     Script(platform, {"123", kHome, kCtrlC, "z"});
     con.MoveCursor(6, 1);
     EXPECT_THROW(con.InputNumber(kPrompt), ProgramEnd);
-    EXPECT_EQ(Row(6), Utf8(kPrompt + "123*Unterbrochen*"));
+    EXPECT_EQ(Row(6), kPrompt + "123*Unterbrochen*");
 }
 
 class GraphicsNumberEntryTest : public NumberEntryTest {
@@ -356,10 +350,10 @@ class GraphicsNumberEntryTest : public NumberEntryTest {
 
 TEST_F(GraphicsNumberEntryTest, WorksOnTheGraphicsGrid) {
     EXPECT_EQ(Enter({"x", kEnter, "5", kEnter}, 9, kDuelPrompt), 5.0f);
-    EXPECT_EQ(Row(9), Utf8(kDuelPrompt + "x"));
+    EXPECT_EQ(Row(9), kDuelPrompt + "x");
     EXPECT_EQ(Row(10), "");
-    EXPECT_EQ(Row(11), Utf8(kCorrect));
-    EXPECT_EQ(Row(12), Utf8(kDuelPrompt + "5"));
+    EXPECT_EQ(Row(11), kCorrect);
+    EXPECT_EQ(Row(12), kDuelPrompt + "5");
     EXPECT_EQ(Cursor(), (CursorState{13, 1, false, CursorShape::Underline}));
     const std::optional<Cell> five =
         CellAt(con.screen(), 12, static_cast<int>(kDuelPrompt.size()) + 1);
@@ -370,7 +364,7 @@ TEST_F(GraphicsNumberEntryTest, WorksOnTheGraphicsGrid) {
 TEST_F(GraphicsNumberEntryTest, AskedAgainOnTheSameRowTheOldDigitsStayVisible) {
     EXPECT_EQ(Enter({"150", kEnter}, 9, kDuelPrompt), 150.0f);
     EXPECT_EQ(Enter({"7", kEnter}, 9, kDuelPrompt), 7.0f);
-    EXPECT_EQ(Row(9), Utf8(kDuelPrompt + "750"));
+    EXPECT_EQ(Row(9), kDuelPrompt + "750");
 }
 
 TEST_F(GraphicsNumberEntryTest, ALongEntryScrollsRowsOneTo29) {
@@ -379,7 +373,7 @@ TEST_F(GraphicsNumberEntryTest, ALongEntryScrollsRowsOneTo29) {
     const std::string entry(100, '1');
     EXPECT_EQ(Enter({entry, kEsc, "6", kEnter}, 29), 6.0f);
     // The long entry scrolled once; Esc left blanks where it stood.
-    EXPECT_EQ(Row(28), Utf8(kPrompt + "6"));
+    EXPECT_EQ(Row(28), kPrompt + "6");
     EXPECT_EQ(Row(29), "");
     EXPECT_EQ(Row(30), "row 30");
     EXPECT_EQ(Cursor(), (CursorState{29, 1, false, CursorShape::Underline}));

@@ -2,7 +2,7 @@
 // the quit dialog.
 #include <gtest/gtest.h>
 
-#include "duel/duel_script.h"
+#include "duel/duel_match.h"
 #include "duel/duel_test_helpers.h"
 
 namespace {
@@ -24,13 +24,12 @@ class Move : public testing::TestWithParam<MoveCase> {};
 // anywhere else and the borders stay whole.
 TEST_P(Move, StopsAtItsLimit) {
     const MoveCase& c = GetParam();
-    DuelScript script;
-    EnterTarget(script, "");
-    Press(script, c.key, c.presses);
+    ScriptedPlatform platform;
+    platform.TypeWhenIdle("\r");
+    Press(platform, c.key, c.presses);
     Screen seen;
-    script.WhenIdle([&](const Screen& screen) { seen = screen; });
-    RunDuel(script);
-    ASSERT_TRUE(script.Done());
+    platform.WhenIdle([&](const Screen& screen) { seen = screen; });
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
     const std::string cell = std::to_string(c.row) + "," + std::to_string(c.column);
     EXPECT_EQ(CellsShowing(seen, c.glyph), std::vector<std::string>{cell});
     EXPECT_TRUE(FigureAt(seen, c.row, c.column, c.glyph));
@@ -58,20 +57,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<MoveCase>& info) { return info.param.name; });
 
 TEST(DuelTurnLoop, BothFiguresInOneCell) {
-    DuelScript script;
-    EnterTarget(script, "");
-    Press(script, "D", 26);       // player 1 to column 30
-    Press(script, kLeftKey, 47);  // player 2 onto him
+    ScriptedPlatform platform;
+    platform.TypeWhenIdle("\r");
+    Press(platform, "D", 26);       // player 1 to column 30
+    Press(platform, kLeftKey, 47);  // player 2 onto him
     Screen shared;
-    script.WhenIdle([&](const Screen& screen) { shared = screen; });
-    Press(script, kUpKey);  // player 2 leaves: his erase blanks the cell
+    platform.WhenIdle([&](const Screen& screen) { shared = screen; });
+    Press(platform, kUpKey);  // player 2 leaves: his erase blanks the cell
     Screen left;
-    script.WhenIdle([&](const Screen& screen) { left = screen; });
-    Press(script, "S");  // player 1 is drawn again, one row down
+    platform.WhenIdle([&](const Screen& screen) { left = screen; });
+    Press(platform, "S");  // player 1 is drawn again, one row down
     Screen redrawn;
-    script.WhenIdle([&](const Screen& screen) { redrawn = screen; });
-    RunDuel(script);
-    ASSERT_TRUE(script.Done());
+    platform.WhenIdle([&](const Screen& screen) { redrawn = screen; });
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
 
     EXPECT_TRUE(FigureAt(shared, 14, 30, kPlayer2Glyph));
     EXPECT_TRUE(CellsShowing(shared, kPlayer1Glyph).empty());
@@ -82,18 +80,17 @@ TEST(DuelTurnLoop, BothFiguresInOneCell) {
 }
 
 TEST(DuelTurnLoop, OtherKeysOnlyPrintTheScoreLine) {
-    DuelScript script;
-    EnterTarget(script, "");
+    ScriptedPlatform platform;
+    platform.TypeWhenIdle("\r");
     Screen before;
-    script.WhenIdle([&](const Screen& screen) { before = screen; });
+    platform.WhenIdle([&](const Screen& screen) { before = screen; });
     for (const KeyValue& key : {KeyValue("Q"), KeyValue("5"), ExtendedKey(ScanCode::kF1),
                                 ExtendedKey(ScanCode::kHome), KeyValue("x")}) {
-        script.Idle(key);
+        platform.KeyWhenIdle(key);
     }
     Screen after;
-    script.WhenIdle([&](const Screen& screen) { after = screen; });
-    RunDuel(script);
-    ASSERT_TRUE(script.Done());
+    platform.WhenIdle([&](const Screen& screen) { after = screen; });
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
     for (int row = 1; row <= kGraphicsScreenRows; ++row) {
         EXPECT_EQ(RowText(after, row), RowText(before, row)) << row;
     }
@@ -101,17 +98,16 @@ TEST(DuelTurnLoop, OtherKeysOnlyPrintTheScoreLine) {
 
 // Key repeats that pile up while a move is drawn are drained: a burst moves the figure once.
 TEST(DuelTurnLoop, KeysWaitingAfterAMoveAreDrained) {
-    DuelScript script;
-    EnterTarget(script, "");
-    script.WhenIdle([](const Screen&) {});
+    ScriptedPlatform platform;
+    platform.TypeWhenIdle("\r");
+    platform.WhenIdle([](const Screen&) {});
     // Three keys arrive together; the first moves, the drain after it takes the others.
-    script.OnShow({}, "W");
-    script.OnShow({}, "W");
-    script.OnShow({}, "W");
+    platform.AtShow({}, {"W"});
+    platform.AtShow({}, {"W"});
+    platform.AtShow({}, {"W"});
     Screen seen;
-    script.WhenIdle([&](const Screen& screen) { seen = screen; });
-    RunDuel(script);
-    ASSERT_TRUE(script.Done());
+    platform.WhenIdle([&](const Screen& screen) { seen = screen; });
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
     EXPECT_EQ(CellsShowing(seen, kPlayer1Glyph), std::vector<std::string>{"13,4"});
 }
 
@@ -124,42 +120,35 @@ class DuelKeysTypedDuring : public testing::TestWithParam<During> {};
 // Player 2 steps up to row 13; player 1 then scores from row 14.
 TEST_P(DuelKeysTypedDuring, AnActionNeverActAfterIt) {
     const std::vector<KeyValue> burst = {"S", kDownKey, " ", kEnterKey, kEscKey};
-    // A burst arrives at one poll, or at one show, when every one of its steps passes there.
-    const auto press_burst_at_poll = [&](DuelScript& script, const ScreenTest& when) {
-        for (const KeyValue& key : burst)
-            script.AtPoll(when, key);
-    };
-    DuelScript script;
-    EnterTarget(script, "");
-    script.Idle(kUpKey);
+    ScriptedPlatform platform;
+    platform.TypeWhenIdle("\r");
+    platform.KeyWhenIdle(kUpKey);
     switch (GetParam()) {
         case During::Move:
             // While player 2's step is drawn: before the drain's first poll.
-            press_burst_at_poll(script, [](const Screen& screen) {
-                return FigureAt(screen, 13, 77, kPlayer2Glyph);
-            });
+            platform.AtPoll(
+                [](const Screen& screen) { return FigureAt(screen, 13, 77, kPlayer2Glyph); },
+                burst);
             break;
         case During::Flight:
             // The scoring step at column 78 reads the first; the others are still waiting.
-            script.Idle(" ");
-            press_burst_at_poll(script, BallAt(14, 78));
+            platform.KeyWhenIdle(" ");
+            platform.AtPoll(BallAt(14, 78), burst);
             break;
         case During::Message:
-            script.Idle(" ");
-            for (const KeyValue& key : burst)
-                script.OnShow(RowIs(24, "TOOOOOOR !!!"), key);
+            platform.KeyWhenIdle(" ");
+            platform.AtShow(RowIs(24, "TOOOOOOR !!!"), burst);
             break;
     }
     Screen after;
-    script.WhenIdle([&](const Screen& screen) { after = screen; });
-    RunDuel(script);
-    ASSERT_TRUE(script.Done());
+    platform.WhenIdle([&](const Screen& screen) { after = screen; });
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
 
     const bool shot = GetParam() != During::Move;
     EXPECT_EQ(CellsShowing(after, kPlayer1Glyph), std::vector<std::string>{"14,4"});
     EXPECT_EQ(CellsShowing(after, kPlayer2Glyph), std::vector<std::string>{"13,77"});
-    EXPECT_EQ(RowText(after, 24), std::string(80, ' '));
-    EXPECT_EQ(TrimmedRow(after, 3), std::string(35, ' ') + (shot ? "Tore: 1 - 0" : "Tore: 0 - 0"));
+    EXPECT_EQ(RowText(after, 24), "");
+    EXPECT_EQ(RowText(after, 3), std::string(35, ' ') + (shot ? "Tore: 1 - 0" : "Tore: 0 - 0"));
 }
 
 std::string DuringName(const testing::TestParamInfo<During>& info) {
@@ -172,53 +161,50 @@ INSTANTIATE_TEST_SUITE_P(Actions, DuelKeysTypedDuring,
                          DuringName);
 
 TEST(DuelTurnLoop, QuitAnsweredNoGoesOn) {
-    DuelScript script;
-    EnterTarget(script, "");
-    script.Idle(kEscKey);
+    ScriptedPlatform platform;
+    platform.TypeWhenIdle("\r");
+    platform.KeyWhenIdle(kEscKey);
     Screen asked;
-    script.WhenIdle([&](const Screen& screen) { asked = screen; });
-    script.Idle("x");  // ignored by the question
-    script.Idle("n");
+    platform.WhenIdle([&](const Screen& screen) { asked = screen; });
+    platform.KeyWhenIdle("x");  // ignored by the question
+    platform.KeyWhenIdle("n");
     Screen answered;
-    script.WhenIdle([&](const Screen& screen) { answered = screen; });
-    script.Idle("W");
+    platform.WhenIdle([&](const Screen& screen) { answered = screen; });
+    platform.KeyWhenIdle("W");
     Screen moved;
-    script.WhenIdle([&](const Screen& screen) { moved = screen; });
-    const DuelRun run = RunDuel(script);
-    ASSERT_TRUE(script.Done());
-    EXPECT_EQ(run.end, RunEnd::ScriptUsedUp);
-    EXPECT_EQ(TrimmedRow(asked, 24), "Wirklich beenden [J|N]");
-    EXPECT_EQ(RowText(answered, 24), std::string(80, ' '));
+    platform.WhenIdle([&](const Screen& screen) { moved = screen; });
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
+    EXPECT_EQ(RowText(asked, 24), "Wirklich beenden [J|N]");
+    EXPECT_EQ(RowText(answered, 24), "");
     EXPECT_TRUE(FigureAt(moved, 13, 4, kPlayer1Glyph));
 }
 
 // The turn loop does not drain after the question: a key waiting right behind the N is acted on
 // at once, after the N has blanked the question's row.
 TEST(DuelTurnLoop, AKeyRightAfterNoActs) {
-    DuelScript script;
-    EnterTarget(script, "");
-    script.Idle(kEscKey);
-    script.AtPoll(RowIs(24, "Wirklich beenden [J|N]"), "n");
+    ScriptedPlatform platform;
+    platform.TypeWhenIdle("\r");
+    platform.KeyWhenIdle(kEscKey);
+    platform.AtPoll(RowIs(24, "Wirklich beenden [J|N]"), {"n"});
     Screen answered;
-    script.AtPoll({}, "S", [&](const Screen& screen) { answered = screen; });
+    platform.AtPoll({}, {"S"}, [&](const Screen& screen) { answered = screen; });
     Screen moved;
-    script.WhenIdle([&](const Screen& screen) { moved = screen; });
-    RunDuel(script);
-    ASSERT_TRUE(script.Done());
-    EXPECT_EQ(TrimmedRow(answered, 24), "Wirklich beenden [J|N]");
-    EXPECT_EQ(RowText(moved, 24), std::string(80, ' '));
+    platform.WhenIdle([&](const Screen& screen) { moved = screen; });
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
+    EXPECT_EQ(RowText(answered, 24), "Wirklich beenden [J|N]");
+    EXPECT_EQ(RowText(moved, 24), "");
     EXPECT_EQ(CellsShowing(moved, kPlayer1Glyph), std::vector<std::string>{"15,4"});
 }
 
 TEST(DuelTurnLoop, QuitAnsweredYesEndsOnTheTextScreen) {
-    DuelScript script;
-    EnterTarget(script, "");
-    script.Idle(kEscKey);
-    script.Idle("j");
-    script.Idle("W");  // never taken
-    const DuelRun run = RunDuel(script);
-    EXPECT_EQ(run.end, RunEnd::ProgramEnded);
-    EXPECT_FALSE(script.Done());
+    ScriptedPlatform platform;
+    platform.TypeWhenIdle("\r");
+    platform.KeyWhenIdle(kEscKey);
+    platform.KeyWhenIdle("j");
+    platform.KeyWhenIdle("W");  // never taken
+    const GameRun run = RunGame(platform, duel::Match);
+    EXPECT_EQ(run.ending, Ending::ProgramEnd);
+    EXPECT_EQ(platform.entries_left(), 1u);
     ASSERT_EQ(run.screen.mode(), ScreenMode::Text);
     for (int column = 1; column <= kColumns; ++column) {
         const Cell cell = run.screen.cell(1, column);

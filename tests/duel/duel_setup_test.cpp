@@ -6,7 +6,7 @@
 #include <set>
 #include <utility>
 
-#include "duel/duel_script.h"
+#include "duel/duel_match.h"
 #include "duel/duel_test_helpers.h"
 
 namespace {
@@ -17,17 +17,17 @@ std::string Spaces(int n) {
     return std::string(static_cast<std::size_t>(n), ' ');
 }
 
-std::string Padded(std::string text) {
-    text.resize(kColumns, ' ');
+// A text as a row reads back: without its trailing blanks.
+std::string Trimmed(std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
     return text;
 }
 
 TEST(DuelSetUp, ControlHelpAndPromptByteForByte) {
-    DuelScript script;
+    ScriptedPlatform platform;
     Screen seen;
-    script.WhenIdle([&](const Screen& screen) { seen = screen; });
-    RunDuel(script);
-    ASSERT_TRUE(script.Done());
+    platform.WhenIdle([&](const Screen& screen) { seen = screen; });
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
 
     const std::string arrows_row = std::string("Spieler 2:  ") + '\x18' + Spaces(6) + '\x19' +
                                    Spaces(7) + '\x1b' + Spaces(6) + '\x1a' + "        ENTER";
@@ -44,7 +44,7 @@ TEST(DuelSetUp, ControlHelpAndPromptByteForByte) {
     };
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const int row = static_cast<int>(i) + 1;
-        EXPECT_EQ(RowText(seen, row), Padded(expected[i])) << "row " << row;
+        EXPECT_EQ(RowText(seen, row), Trimmed(expected[i])) << "row " << row;
     }
     EXPECT_EQ(arrows_row.size(), 48u);
     EXPECT_EQ(arrows_row[12], '\x18');
@@ -56,7 +56,7 @@ TEST(DuelSetUp, ControlHelpAndPromptByteForByte) {
         EXPECT_EQ(ColourAt(seen, 7, column), 7);
     EXPECT_EQ(ColourAt(seen, 9, 1), 7);
     for (int row = 10; row <= 30; ++row)
-        EXPECT_EQ(TrimmedRow(seen, row), "") << row;
+        EXPECT_EQ(RowText(seen, row), "") << row;
     // The entry follows the prompt's trailing blank directly.
     EXPECT_EQ(seen.cursor().row, 9);
     EXPECT_EQ(seen.cursor().column, static_cast<int>(kWinTargetPrompt.size()) + 1);
@@ -68,43 +68,41 @@ class RefusedTarget : public testing::TestWithParam<std::string> {};
 
 TEST_P(RefusedTarget, IsAskedAgainOnRow9OverTheOldEntry) {
     const std::string entry = GetParam();
-    DuelScript script;
-    EnterTarget(script, entry);
+    ScriptedPlatform platform;
+    platform.TypeWhenIdle(entry + "\r");
     Screen asked_again;
-    script.WhenIdle([&](const Screen& screen) { asked_again = screen; });
-    script.Type("7");
+    platform.WhenIdle([&](const Screen& screen) { asked_again = screen; });
+    platform.TypeWhenIdle("7");
     Screen typing;
-    script.WhenIdle([&](const Screen& screen) { typing = screen; });
-    RunDuel(script);
-    ASSERT_TRUE(script.Done());
+    platform.WhenIdle([&](const Screen& screen) { typing = screen; });
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
 
-    EXPECT_EQ(TrimmedRow(asked_again, 9), kWinTargetPrompt + entry);
+    EXPECT_EQ(RowText(asked_again, 9), kWinTargetPrompt + entry);
     EXPECT_EQ(asked_again.cursor().row, 9);
     EXPECT_EQ(asked_again.cursor().column, static_cast<int>(kWinTargetPrompt.size()) + 1);
-    EXPECT_EQ(TrimmedRow(asked_again, 10), "");
-    EXPECT_EQ(TrimmedRow(typing, 9), kWinTargetPrompt + "7" + entry.substr(1));
+    EXPECT_EQ(RowText(asked_again, 10), "");
+    EXPECT_EQ(RowText(typing, 9), kWinTargetPrompt + "7" + entry.substr(1));
 }
 
 INSTANTIATE_TEST_SUITE_P(OutOfRange, RefusedTarget, testing::Values("-1", "-0.5", "99.5", "100"));
 
 TEST(DuelSetUp, AcceptedTargetDrawsTheField) {
     for (const std::string entry : {"", "0", "99", "1", "2.5"}) {
-        DuelScript script;
-        EnterTarget(script, entry);
+        ScriptedPlatform platform;
+        platform.TypeWhenIdle(entry + "\r");
         Screen field;
-        script.WhenIdle([&](const Screen& screen) { field = screen; });
-        RunDuel(script);
-        ASSERT_TRUE(script.Done()) << entry;
-        EXPECT_EQ(TrimmedRow(field, 9).substr(0, 1), "\xB0") << entry;
+        platform.WhenIdle([&](const Screen& screen) { field = screen; });
+        ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp) << entry;
+        EXPECT_EQ(RowText(field, 9).substr(0, 1), "\xB0") << entry;
         EXPECT_TRUE(FigureAt(field, 14, 4, kPlayer1Glyph)) << entry;
     }
 }
 
 // Scores of player 1 from row 14 while player 2 stands on row 13.
-void ScoreForPlayer1(DuelScript& script, int times) {
+void ScoreForPlayer1(ScriptedPlatform& platform, int times) {
     for (int i = 0; i < times; ++i) {
-        script.Idle(" ");
-        script.WhenIdle([](const Screen&) {});
+        platform.KeyWhenIdle(" ");
+        platform.WhenIdle([](const Screen&) {});
     }
 }
 
@@ -119,20 +117,18 @@ class TargetByPlay : public testing::TestWithParam<WinCase> {};
 // The target shows itself in play: the match ends right after the winning score, and only then.
 TEST_P(TargetByPlay, EndsTheMatchAtItsScore) {
     const WinCase& c = GetParam();
-    DuelScript script;
-    EnterTarget(script, c.entry);
-    script.Idle(kUpKey);
+    ScriptedPlatform platform;
+    platform.TypeWhenIdle(c.entry + "\r");
+    platform.KeyWhenIdle(kUpKey);
     const int played = c.scores_that_win ? c.scores_that_win : c.scores_played;
-    ScoreForPlayer1(script, played);
-    const DuelRun run = RunDuel(script);
+    ScoreForPlayer1(platform, played);
+    const GameRun run = RunGame(platform, duel::Match);
     if (c.scores_that_win) {
-        EXPECT_EQ(run.end, RunEnd::ProgramEnded) << c.entry;
+        EXPECT_EQ(run.ending, Ending::ProgramEnd) << c.entry;
         // Everything up to the last shot's key was taken, but not the idle after it.
-        EXPECT_EQ(script.StepsTaken(),
-                  static_cast<std::size_t>(c.entry.size() + 2 + 2 * played - 1));
+        EXPECT_EQ(platform.entries_left(), 1u);
     } else {
-        EXPECT_EQ(run.end, RunEnd::ScriptUsedUp) << c.entry;
-        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(run.ending, Ending::ScriptUsedUp) << c.entry;
     }
 }
 
@@ -142,20 +138,19 @@ INSTANTIATE_TEST_SUITE_P(Targets, TargetByPlay,
                                          WinCase{"2.5", 0, 4}));
 
 TEST(DuelSetUp, BlankPatchIsBlankThoughCapturedBeforeTheIntro) {
-    DuelScript script;
-    EnterTarget(script, "");
+    ScriptedPlatform platform;
+    platform.TypeWhenIdle("\r");
     // Player 2 out of the put-back rectangle; a score fills the middle with dots, the put-back
     // must leave it all blank again.
-    script.Idle(kUpKey);
-    script.Idle(" ");
+    platform.KeyWhenIdle(kUpKey);
+    platform.KeyWhenIdle(" ");
     bool dots_shown = false;
-    script.OnShow(RowIs(24, "TOOOOOOR !!!"), {}, [&](const Screen& screen) {
+    platform.AtShow(RowIs(24, "TOOOOOOR !!!"), {}, [&](const Screen& screen) {
         dots_shown = !BoxIs(screen, 130, 130, 480, 331, 0);
     });
     Screen after;
-    script.WhenIdle([&](const Screen& screen) { after = screen; });
-    RunDuel(script);
-    ASSERT_TRUE(script.Done());
+    platform.WhenIdle([&](const Screen& screen) { after = screen; });
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
     EXPECT_TRUE(dots_shown);
     EXPECT_TRUE(BoxIs(after, 130, 130, 480, 331, 0));
 }
@@ -201,12 +196,11 @@ std::set<std::pair<int, int>> GrassPixels() {
 }
 
 TEST(DuelSetUp, GrassAndGroundFollowTheLineRule) {
-    DuelScript script;
-    EnterTarget(script, "");
+    ScriptedPlatform platform;
+    platform.TypeWhenIdle("\r");
     Screen field;
-    script.WhenIdle([&](const Screen& screen) { field = screen; });
-    RunDuel(script);
-    ASSERT_TRUE(script.Done());
+    platform.WhenIdle([&](const Screen& screen) { field = screen; });
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
 
     const auto grass = GrassPixels();
     int mismatches = 0;
@@ -230,16 +224,15 @@ TEST(DuelSetUp, GrassAndGroundFollowTheLineRule) {
 }
 
 TEST(DuelSetUp, FieldWithNetsBordersFiguresAndFirstScoreLine) {
-    DuelScript script;
-    EnterTarget(script, "");
+    ScriptedPlatform platform;
+    platform.TypeWhenIdle("\r");
     Screen field;
-    script.WhenIdle([&](const Screen& screen) { field = screen; });
-    RunDuel(script);
-    ASSERT_TRUE(script.Done());
+    platform.WhenIdle([&](const Screen& screen) { field = screen; });
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
 
-    EXPECT_EQ(RowText(field, 1), Padded(Spaces(37) + "DAXO !!!"));
+    EXPECT_EQ(RowText(field, 1), Spaces(37) + "DAXO !!!");
     EXPECT_EQ(ColourAt(field, 1, 38), 14);
-    EXPECT_EQ(RowText(field, 3), Padded(Spaces(35) + "Tore: 0 - 0"));
+    EXPECT_EQ(RowText(field, 3), Spaces(35) + "Tore: 0 - 0");
     EXPECT_EQ(ColourAt(field, 3, 36), 4);
     EXPECT_EQ(RowText(field, 4), std::string(80, '\xDF'));
     EXPECT_EQ(RowText(field, 23), std::string(80, '\xDC'));
@@ -251,7 +244,7 @@ TEST(DuelSetUp, FieldWithNetsBordersFiguresAndFirstScoreLine) {
             expected[3] = kPlayer1Glyph;
             expected[76] = kPlayer2Glyph;
         }
-        EXPECT_EQ(RowText(field, row), expected) << "row " << row;
+        EXPECT_EQ(RowText(field, row), Trimmed(expected)) << "row " << row;
     }
     EXPECT_TRUE(FigureAt(field, 14, 4, kPlayer1Glyph));
     EXPECT_TRUE(FigureAt(field, 14, 77, kPlayer2Glyph));
@@ -259,8 +252,8 @@ TEST(DuelSetUp, FieldWithNetsBordersFiguresAndFirstScoreLine) {
     EXPECT_EQ(ColourAt(field, 20, 80), 7);
     EXPECT_EQ(ColourAt(field, 4, 1), 7);
     EXPECT_EQ(ColourAt(field, 23, 80), 7);
-    EXPECT_EQ(TrimmedRow(field, 2), "");
-    EXPECT_EQ(TrimmedRow(field, 24), "");
+    EXPECT_EQ(RowText(field, 2), "");
+    EXPECT_EQ(RowText(field, 24), "");
     // Colour 15 is black on the screen.
     EXPECT_EQ(field.palette()[15], (Rgb6{0, 0, 0}));
 }

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <map>
 
-#include "duel/duel_script.h"
+#include "duel/duel_match.h"
 #include "duel/duel_test_helpers.h"
 
 namespace {
@@ -18,8 +18,8 @@ struct FlightLog {
     std::vector<Instant> times;
 };
 
-void LogFlight(DuelScript& script, FlightLog& log, int row) {
-    script.WatchPolls([&log, row](const Screen& screen, Instant now) {
+void LogFlight(ScriptedPlatform& platform, FlightLog& log, int row) {
+    platform.OnEveryPoll([&platform, &log, row](const Screen& screen) {
         if (screen.mode() != ScreenMode::Graphics)
             return;
         for (int column = 1; column <= 80; ++column) {
@@ -27,7 +27,7 @@ void LogFlight(DuelScript& script, FlightLog& log, int row) {
                 continue;
             if (log.columns.empty() || log.columns.back() != column) {
                 log.columns.push_back(column);
-                log.times.push_back(now);
+                log.times.push_back(platform.Now());
             }
             return;
         }
@@ -63,26 +63,25 @@ class Miss : public testing::TestWithParam<MissCase> {};
 // Just outside the nets the ball flies to the far edge, even straight through the keeper.
 TEST_P(Miss, BesideTheNetsFliesOnToTheEdge) {
     const MissCase& c = GetParam();
-    DuelScript script;
-    EnterTarget(script, "");
-    Press(script, c.row_key == "W" ? "W" : "S", c.presses);
-    Press(script, c.row_key == "W" ? kUpKey : kDownKey, c.presses);
+    ScriptedPlatform platform;
+    platform.TypeWhenIdle("\r");
+    Press(platform, c.row_key == "W" ? "W" : "S", c.presses);
+    Press(platform, c.row_key == "W" ? kUpKey : kDownKey, c.presses);
     FlightLog log;
-    LogFlight(script, log, c.row);
-    script.Idle(c.player1_shoots ? " " : kEnterKey);
+    LogFlight(platform, log, c.row);
+    platform.KeyWhenIdle(c.player1_shoots ? " " : kEnterKey);
     Screen message;
-    script.OnShow(RowIs(24, "Daneben !!!"), {}, [&](const Screen& s) { message = s; });
+    platform.AtShow(RowIs(24, "Daneben !!!"), {}, [&](const Screen& s) { message = s; });
     Screen after;
-    script.WhenIdle([&](const Screen& s) { after = s; });
-    RunDuel(script);
-    ASSERT_TRUE(script.Done());
+    platform.WhenIdle([&](const Screen& s) { after = s; });
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
 
     EXPECT_EQ(log.columns, c.player1_shoots ? Range(6, 79) : Range(75, 2));
     EXPECT_EQ(ColourOfText(message, 24, 1, "Daneben !!!"), 4);
     EXPECT_TRUE(FigureAt(after, c.row, 4, kPlayer1Glyph));
     EXPECT_TRUE(FigureAt(after, c.row, 77, kPlayer2Glyph));
-    EXPECT_EQ(RowText(after, 24), std::string(80, ' '));
-    EXPECT_EQ(TrimmedRow(after, 3), std::string(35, ' ') + "Tore: 0 - 0");
+    EXPECT_EQ(RowText(after, 24), "");
+    EXPECT_EQ(RowText(after, 3), std::string(35, ' ') + "Tore: 0 - 0");
 }
 
 INSTANTIATE_TEST_SUITE_P(RowsBesideTheNets, Miss,
@@ -95,18 +94,17 @@ INSTANTIATE_TEST_SUITE_P(RowsBesideTheNets, Miss,
                          });
 
 TEST(DuelShot, SaveAtColumn60HidesTheKeeperUntilTheRedraw) {
-    DuelScript script;
-    EnterTarget(script, "");
-    Press(script, kLeftKey, 17);
+    ScriptedPlatform platform;
+    platform.TypeWhenIdle("\r");
+    Press(platform, kLeftKey, 17);
     FlightLog log;
-    LogFlight(script, log, 14);
-    script.Idle(" ");
+    LogFlight(platform, log, 14);
+    platform.KeyWhenIdle(" ");
     Screen message;
-    script.OnShow(RowIs(24, "Gehalten !!!"), {}, [&](const Screen& s) { message = s; });
+    platform.AtShow(RowIs(24, "Gehalten !!!"), {}, [&](const Screen& s) { message = s; });
     Screen after;
-    script.WhenIdle([&](const Screen& s) { after = s; });
-    RunDuel(script);
-    ASSERT_TRUE(script.Done());
+    platform.WhenIdle([&](const Screen& s) { after = s; });
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
 
     EXPECT_EQ(log.columns, Range(6, 60));
     EXPECT_EQ(CharAt(message, 14, 60), ' ');
@@ -114,7 +112,7 @@ TEST(DuelShot, SaveAtColumn60HidesTheKeeperUntilTheRedraw) {
     EXPECT_EQ(ColourOfText(message, 24, 1, "Gehalten !!!"), 4);
     EXPECT_TRUE(FigureAt(after, 14, 60, kPlayer2Glyph));
     EXPECT_TRUE(FigureAt(after, 14, 4, kPlayer1Glyph));
-    EXPECT_EQ(TrimmedRow(after, 3), std::string(35, ' ') + "Tore: 0 - 0");
+    EXPECT_EQ(RowText(after, 3), std::string(35, ' ') + "Tore: 0 - 0");
 }
 
 struct ScoreCase {
@@ -133,32 +131,31 @@ class Score : public testing::TestWithParam<ScoreCase> {};
 // catches up on the next idle pass.
 TEST_P(Score, ShowsTheBallBesideTheNetAndTheEnlargedCount) {
     const ScoreCase& c = GetParam();
-    DuelScript script;
-    EnterTarget(script, "");
+    ScriptedPlatform platform;
+    platform.TypeWhenIdle("\r");
     for (const KeyValue& key : c.set_up)
-        script.Idle(key);
+        platform.KeyWhenIdle(key);
     FlightLog log;
-    LogFlight(script, log, 14);
-    script.Idle(c.player1_shoots ? " " : kEnterKey);
+    LogFlight(platform, log, 14);
+    platform.KeyWhenIdle(c.player1_shoots ? " " : kEnterKey);
     Screen message;
-    script.OnShow(RowIs(24, "TOOOOOOR !!!"), {}, [&](const Screen& s) { message = s; });
+    platform.AtShow(RowIs(24, "TOOOOOOR !!!"), {}, [&](const Screen& s) { message = s; });
     Screen after;
-    script.WhenIdle([&](const Screen& s) { after = s; });
-    RunDuel(script);
-    ASSERT_TRUE(script.Done());
+    platform.WhenIdle([&](const Screen& s) { after = s; });
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
 
     // The ball beside the net is drawn after the last step's poll and gone by the next poll.
     EXPECT_EQ(log.columns, c.player1_shoots ? Range(6, 78) : Range(75, 3));
     EXPECT_TRUE(BallAt(14, c.ball_shown_column)(message));
     EXPECT_EQ(ColourOfText(message, 24, 1, "TOOOOOOR !!!"), 4);
-    EXPECT_EQ(TrimmedRow(message, 3), std::string(35, ' ') + "Tore: 0 - 0");
+    EXPECT_EQ(RowText(message, 3), std::string(35, ' ') + "Tore: 0 - 0");
     ExpectDotsOf(message, 1, c.player1_shoots ? 0 : 1);
     EXPECT_EQ(CharAt(after, 14, c.ball_shown_column), ' ');
-    EXPECT_EQ(TrimmedRow(after, 3), std::string(35, ' ') + c.score_line);
+    EXPECT_EQ(RowText(after, 3), std::string(35, ' ') + c.score_line);
     EXPECT_TRUE(BoxIs(after, 130, 130, 480, 331, 0));
     // The put-back and the dots leave the rest of the field alone.
     // The number stays in row 1 in colour 15, which shows black.
-    EXPECT_EQ(TrimmedRow(after, 1), " 1" + std::string(35, ' ') + "DAXO !!!");
+    EXPECT_EQ(RowText(after, 1), " 1" + std::string(35, ' ') + "DAXO !!!");
     EXPECT_EQ(ColourAt(after, 1, 2), 15);
     EXPECT_EQ(after.palette()[15], (Rgb6{0, 0, 0}));
     EXPECT_EQ(RowText(after, 4), std::string(80, '\xDF'));
@@ -187,43 +184,41 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ScoreCase>& info) { return info.param.name; });
 
 TEST(DuelShot, FromColumn65TheBallCrossesColumns67To78) {
-    DuelScript script;
-    EnterTarget(script, "");
-    Press(script, "D", 61);
-    script.Idle(kUpKey);
+    ScriptedPlatform platform;
+    platform.TypeWhenIdle("\r");
+    Press(platform, "D", 61);
+    platform.KeyWhenIdle(kUpKey);
     FlightLog log;
-    LogFlight(script, log, 14);
-    script.Idle(" ");
+    LogFlight(platform, log, 14);
+    platform.KeyWhenIdle(" ");
     bool scored = false;
-    script.OnShow(RowIs(24, "TOOOOOOR !!!"), {},
-                  [&](const Screen& s) { scored = BallAt(14, 79)(s); });
-    RunDuel(script);
-    ASSERT_TRUE(script.Done());
+    platform.AtShow(RowIs(24, "TOOOOOOR !!!"), {},
+                    [&](const Screen& s) { scored = BallAt(14, 79)(s); });
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
     EXPECT_EQ(log.columns, Range(67, 78));
     EXPECT_TRUE(scored);
 }
 
 // The shooter is drawn last after the put-back, so in a shared cell his glyph is the one seen.
 TEST(DuelShot, TheShooterIsRedrawnLast) {
-    DuelScript script;
-    EnterTarget(script, "");
-    Press(script, "D", 26);       // player 1 to column 30
-    Press(script, kLeftKey, 47);  // player 2 onto him, drawn last
+    ScriptedPlatform platform;
+    platform.TypeWhenIdle("\r");
+    Press(platform, "D", 26);       // player 1 to column 30
+    Press(platform, kLeftKey, 47);  // player 2 onto him, drawn last
     Screen shared;
-    script.WhenIdle([&](const Screen& s) { shared = s; });
-    script.Idle(" ");
+    platform.WhenIdle([&](const Screen& s) { shared = s; });
+    platform.KeyWhenIdle(" ");
     Screen after_player1;
-    script.WhenIdle([&](const Screen& s) { after_player1 = s; });
-    script.Idle(kEnterKey);
+    platform.WhenIdle([&](const Screen& s) { after_player1 = s; });
+    platform.KeyWhenIdle(kEnterKey);
     Screen after_player2;
-    script.WhenIdle([&](const Screen& s) { after_player2 = s; });
-    RunDuel(script);
-    ASSERT_TRUE(script.Done());
+    platform.WhenIdle([&](const Screen& s) { after_player2 = s; });
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
     EXPECT_TRUE(FigureAt(shared, 14, 30, kPlayer2Glyph));
     EXPECT_TRUE(FigureAt(after_player1, 14, 30, kPlayer1Glyph));
-    EXPECT_EQ(TrimmedRow(after_player1, 3), std::string(35, ' ') + "Tore: 1 - 0");
+    EXPECT_EQ(RowText(after_player1, 3), std::string(35, ' ') + "Tore: 1 - 0");
     EXPECT_TRUE(FigureAt(after_player2, 14, 30, kPlayer2Glyph));
-    EXPECT_EQ(TrimmedRow(after_player2, 3), std::string(35, ' ') + "Tore: 1 - 1");
+    EXPECT_EQ(RowText(after_player2, 3), std::string(35, ' ') + "Tore: 1 - 1");
 }
 
 struct KeeperCase {
@@ -244,17 +239,16 @@ class Keeper : public testing::TestWithParam<KeeperCase> {};
 // blank it anyway.
 TEST_P(Keeper, SavesOnlyInTheBallsCell) {
     const KeeperCase& c = GetParam();
-    DuelScript script;
-    EnterTarget(script, "");
+    ScriptedPlatform platform;
+    platform.TypeWhenIdle("\r");
     for (const KeyValue& key : c.set_up)
-        script.Idle(key);
-    script.Idle(c.player1_shoots ? " " : kEnterKey);
-    script.AtPoll(BallAt(14, c.ball_column), c.keeper_key);
-    script.OnShow(RowIs(24, c.message));
+        platform.KeyWhenIdle(key);
+    platform.KeyWhenIdle(c.player1_shoots ? " " : kEnterKey);
+    platform.AtPoll(BallAt(14, c.ball_column), {c.keeper_key});
+    platform.AtShow(RowIs(24, c.message));
     Screen after;
-    script.WhenIdle([&](const Screen& s) { after = s; });
-    RunDuel(script);
-    ASSERT_TRUE(script.Done());
+    platform.WhenIdle([&](const Screen& s) { after = s; });
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
     const char glyph = c.player1_shoots ? kPlayer2Glyph : kPlayer1Glyph;
     EXPECT_TRUE(FigureAt(after, c.keeper_row, c.keeper_column, glyph));
     const std::string cell = std::to_string(c.keeper_row) + "," + std::to_string(c.keeper_column);
@@ -309,21 +303,20 @@ class KeeperLimit : public testing::TestWithParam<KeeperLimitCase> {};
 // The keeper's limits during the flight are those of the turn loop.
 TEST_P(KeeperLimit, HoldsDuringTheFlight) {
     const KeeperLimitCase& c = GetParam();
-    DuelScript script;
-    EnterTarget(script, "");
+    ScriptedPlatform platform;
+    platform.TypeWhenIdle("\r");
     for (const KeyValue& key : c.set_up)
-        script.Idle(key);
-    script.Idle(c.player1_shoots ? " " : kEnterKey);
+        platform.KeyWhenIdle(key);
+    platform.KeyWhenIdle(c.player1_shoots ? " " : kEnterKey);
     // The key at three steps in a row.
     const int first = c.player1_shoots ? 10 : 70;
     const int step = c.player1_shoots ? 1 : -1;
     for (int i = 0; i < 3; ++i)
-        script.AtPoll(BallAt(14, first + i * step), c.keeper_key);
-    script.OnShow(RowIs(24, "TOOOOOOR !!!"));
+        platform.AtPoll(BallAt(14, first + i * step), {c.keeper_key});
+    platform.AtShow(RowIs(24, "TOOOOOOR !!!"));
     Screen after;
-    script.WhenIdle([&](const Screen& s) { after = s; });
-    RunDuel(script);
-    ASSERT_TRUE(script.Done());
+    platform.WhenIdle([&](const Screen& s) { after = s; });
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
     const char glyph = c.player1_shoots ? kPlayer2Glyph : kPlayer1Glyph;
     const std::string cell = std::to_string(c.keeper_row) + "," + std::to_string(c.keeper_column);
     EXPECT_EQ(CellsShowing(after, glyph), std::vector<std::string>{cell});
@@ -343,47 +336,46 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<KeeperLimitCase>& info) { return info.param.name; });
 
 TEST(DuelShot, KeysDuringTheFlightAndTheWaitAreDropped) {
-    DuelScript script;
-    EnterTarget(script, "");
-    script.Idle(kUpKey);
-    script.Idle(" ");
+    ScriptedPlatform platform;
+    platform.TypeWhenIdle("\r");
+    platform.KeyWhenIdle(kUpKey);
+    platform.KeyWhenIdle(" ");
     // The shooter's own keys, a second shot and Esc in flight; more keys during the wait.
-    script.AtPoll(BallAt(14, 10), "W");
-    script.AtPoll(BallAt(14, 11), " ");
-    script.AtPoll(BallAt(14, 12), kEscKey);
-    script.AtPoll(BallAt(14, 13), "D");
-    script.AtPoll(BallAt(14, 14), kEnterKey);
-    script.OnShow(RowIs(24, "TOOOOOOR !!!"), "S");
-    script.OnShow(RowIs(24, "TOOOOOOR !!!"), " ");
-    script.OnShow(RowIs(24, "TOOOOOOR !!!"), kDownKey);
+    platform.AtPoll(BallAt(14, 10), {"W"});
+    platform.AtPoll(BallAt(14, 11), {" "});
+    platform.AtPoll(BallAt(14, 12), {kEscKey});
+    platform.AtPoll(BallAt(14, 13), {"D"});
+    platform.AtPoll(BallAt(14, 14), {kEnterKey});
+    platform.AtShow(RowIs(24, "TOOOOOOR !!!"), {"S"});
+    platform.AtShow(RowIs(24, "TOOOOOOR !!!"), {" "});
+    platform.AtShow(RowIs(24, "TOOOOOOR !!!"), {kDownKey});
     Screen after;
-    script.WhenIdle([&](const Screen& s) { after = s; });
-    script.Idle("S");
+    platform.WhenIdle([&](const Screen& s) { after = s; });
+    platform.KeyWhenIdle("S");
     Screen moved;
-    script.WhenIdle([&](const Screen& s) { moved = s; });
-    RunDuel(script);
-    ASSERT_TRUE(script.Done());
+    platform.WhenIdle([&](const Screen& s) { moved = s; });
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
     EXPECT_EQ(CellsShowing(after, kPlayer1Glyph), std::vector<std::string>{"14,4"});
     EXPECT_EQ(CellsShowing(after, kPlayer2Glyph), std::vector<std::string>{"13,77"});
-    EXPECT_EQ(RowText(after, 24), std::string(80, ' '));
-    EXPECT_EQ(TrimmedRow(after, 3), std::string(35, ' ') + "Tore: 1 - 0");
+    EXPECT_EQ(RowText(after, 24), "");
+    EXPECT_EQ(RowText(after, 3), std::string(35, ' ') + "Tore: 1 - 0");
     EXPECT_EQ(CellsShowing(moved, kPlayer1Glyph), std::vector<std::string>{"15,4"});
 }
 
 TEST(DuelShot, EachStepAfterTheSecondLastsSixteenTonePeriods) {
-    DuelScript script;
-    EnterTarget(script, "");
-    script.Idle(kUpKey);
+    ScriptedPlatform platform;
+    platform.TypeWhenIdle("\r");
+    platform.KeyWhenIdle(kUpKey);
     FlightLog log;
-    LogFlight(script, log, 14);
-    script.Idle(" ");
+    LogFlight(platform, log, 14);
+    platform.KeyWhenIdle(" ");
     Instant message_at{0};
-    script.OnShow(RowIs(24, "TOOOOOOR !!!"), {}, [&](const Screen&) { message_at = script.Now(); });
+    platform.AtShow(RowIs(24, "TOOOOOOR !!!"), {},
+                    [&](const Screen&) { message_at = platform.Now(); });
     // The next poll is the drain's, after the wait and the put-back.
     Instant drained_at{0};
-    script.AtPoll({}, {}, [&](const Screen&) { drained_at = script.Now(); });
-    RunDuel(script);
-    ASSERT_TRUE(script.Done());
+    platform.AtPoll({}, {}, [&](const Screen&) { drained_at = platform.Now(); });
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
     ASSERT_EQ(log.columns, Range(6, 78));
 
     const double period_ns = kTonePeriodS * 1e9;
@@ -406,19 +398,19 @@ TEST(DuelShot, EachStepAfterTheSecondLastsSixteenTonePeriods) {
 
 // Saves and misses never end the match; player 2's first score reaches the target of 1.
 TEST(DuelWin, OnlyTheScoreThatReachesTheTargetEndsTheMatch) {
-    DuelScript script;
-    EnterTarget(script, "1");
-    script.Idle(" ");  // player 2 stands in the ball's row at column 77: saved
-    script.OnShow(RowIs(24, "Gehalten !!!"));
-    Press(script, "W", 6);
-    script.Idle(" ");  // from row 8: missed
-    script.OnShow(RowIs(24, "Daneben !!!"));
-    script.Idle(kEnterKey);  // player 1 on row 8: scored
-    script.OnShow(RowIs(24, "TOOOOOOR !!!"));
-    script.WhenIdle([](const Screen&) {});  // never reached
-    const DuelRun run = RunDuel(script);
-    EXPECT_EQ(run.end, RunEnd::ProgramEnded);
-    EXPECT_EQ(script.StepsTaken(), 1 + 1 + 2 + 6 + 2 + 2u);
+    ScriptedPlatform platform;
+    platform.TypeWhenIdle("1\r");
+    platform.KeyWhenIdle(" ");  // player 2 stands in the ball's row at column 77: saved
+    platform.AtShow(RowIs(24, "Gehalten !!!"));
+    Press(platform, "W", 6);
+    platform.KeyWhenIdle(" ");  // from row 8: missed
+    platform.AtShow(RowIs(24, "Daneben !!!"));
+    platform.KeyWhenIdle(kEnterKey);  // player 1 on row 8: scored
+    platform.AtShow(RowIs(24, "TOOOOOOR !!!"));
+    platform.WhenIdle([](const Screen&) {});  // never reached
+    const GameRun run = RunGame(platform, duel::Match);
+    EXPECT_EQ(run.ending, Ending::ProgramEnd);
+    EXPECT_EQ(platform.entries_left(), 1u);
     // The end leaves the graphics screen for a blank text screen.
     ASSERT_EQ(run.screen.mode(), ScreenMode::Text);
     for (int row = 1; row <= kTextScreenRows; ++row) {
@@ -431,27 +423,25 @@ TEST(DuelWin, OnlyTheScoreThatReachesTheTargetEndsTheMatch) {
 // With a fractional target no score ever equals it: the counts pass 9 and 99, the score line
 // moves left as it grows, and the dots of a third digit stay right of the put-back.
 TEST(DuelWin, AFractionalTargetLetsTheCountsGrowPast99) {
-    DuelScript script;
-    EnterTarget(script, "0.5");
-    script.Idle(kUpKey);
+    ScriptedPlatform platform;
+    platform.TypeWhenIdle("0.5\r");
+    platform.KeyWhenIdle(kUpKey);
     Screen at_10;
     Screen message_100;
     Screen at_100;
     for (int score = 1; score <= 100; ++score) {
-        script.Idle(" ");
+        platform.KeyWhenIdle(" ");
         if (score == 10) {
-            script.WhenIdle([&](const Screen& s) { at_10 = s; });
+            platform.WhenIdle([&](const Screen& s) { at_10 = s; });
         }
     }
     // The last shot's message, and the field after it.
-    script.OnShow(RowIs(24, "TOOOOOOR !!!"), {}, [&](const Screen& s) { message_100 = s; });
-    script.WhenIdle([&](const Screen& s) { at_100 = s; });
-    const DuelRun run = RunDuel(script);
-    ASSERT_TRUE(script.Done());
-    EXPECT_EQ(run.end, RunEnd::ScriptUsedUp);
+    platform.AtShow(RowIs(24, "TOOOOOOR !!!"), {}, [&](const Screen& s) { message_100 = s; });
+    platform.WhenIdle([&](const Screen& s) { at_100 = s; });
+    ASSERT_EQ(RunGame(platform, duel::Match).ending, Ending::ScriptUsedUp);
 
-    EXPECT_EQ(TrimmedRow(at_10, 3), std::string(34, ' ') + "Tore: 10 - 0");
-    EXPECT_EQ(TrimmedRow(at_100, 3), std::string(33, ' ') + "Tore: 100 - 0");
+    EXPECT_EQ(RowText(at_10, 3), std::string(34, ' ') + "Tore: 10 - 0");
+    EXPECT_EQ(RowText(at_100, 3), std::string(33, ' ') + "Tore: 100 - 0");
     ExpectDotsOf(message_100, 100, 0);
     int left_of_putback = 0;
     for (int y = 100; y <= 410; ++y) {

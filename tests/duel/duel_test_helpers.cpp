@@ -7,6 +7,13 @@
 
 namespace duel_scenario {
 
+ScreenTest BallAt(int row, int column) {
+    return [=](const Screen& screen) {
+        return screen.mode() == ScreenMode::Graphics && CharAt(screen, row, column) == 'o' &&
+               ColourAt(screen, row, column) == 7;
+    };
+}
+
 std::vector<std::string> CellsShowing(const Screen& screen, char glyph) {
     std::vector<std::string> cells;
     for (int row = 1; row <= kGraphicsScreenRows; ++row) {

@@ -1,12 +1,13 @@
-// Shared pieces of the duel scenarios: the usual start, moves by repeated keys, and reading
-// figures and dots off the graphics screen.
+// The duel read off the graphics screen, for its scenario tests on the scripted platform: the
+// keys of both players, moves by repeated keys, and the figures, the ball, the score's dots and
+// boxes of pixels as the screen shows them.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "duel/duel_script.h"
+#include "support/support.h"
 
 namespace duel_scenario {
 
@@ -15,16 +16,21 @@ inline constexpr char kPlayer2Glyph = '\x01';
 
 inline const std::string kWinTargetPrompt = "Wieviel Tore bis zum Sieg (Keine Eingabe f\x81r 99): ";
 
-// Types the win target and Enter at the prompt.
-inline void EnterTarget(DuelScript& script, const std::string& target) {
-    script.Type(target);
-    script.Idle(kEnterKey);
+inline const KeyValue kDownKey = ExtendedKey(ScanCode::kDown);
+inline const KeyValue kUpKey = ExtendedKey(ScanCode::kUp);
+inline const KeyValue kLeftKey = ExtendedKey(ScanCode::kLeft);
+inline const KeyValue kRightKey = ExtendedKey(ScanCode::kRight);
+inline const KeyValue kEnterKey = "\r";
+inline const KeyValue kEscKey = "\x1b";
+
+// The key, the given number of times, each when the duel is idle again.
+inline void Press(ScriptedPlatform& platform, const KeyValue& key, int times = 1) {
+    for (int i = 0; i < times; ++i)
+        platform.KeyWhenIdle(key);
 }
 
-inline void Press(DuelScript& script, const KeyValue& key, int times = 1) {
-    for (int i = 0; i < times; ++i)
-        script.Idle(key);
-}
+// A screen test: the ball, grey, in the cell of the graphics screen.
+ScreenTest BallAt(int row, int column);
 
 inline bool FigureAt(const Screen& screen, int row, int column, char glyph) {
     const int colour = glyph == kPlayer1Glyph ? 1 : 6;

@@ -7,39 +7,9 @@
 #
 # Exit status 0 passed, 1 failed, 77 skipped (no tmux).
 set -uo pipefail
-export LC_ALL=C.UTF-8  # the cell reads below count UTF-8 characters
 source "$(dirname "${BASH_SOURCE[0]}")/tmux_helper.sh"
 
 daxo=$1
-readonly STRIKER=$'\u263b'
-readonly KEEPER=$'\u263a'
-
-# Polls until the command succeeds.
-wait_until() {
-    local what=$1 deadline=$((SECONDS + TMUX_TIMEOUT_S))
-    shift
-    until "$@"; do
-        ((SECONDS < deadline)) || fail "timed out waiting for $what"
-        sleep 0.05
-    done
-}
-row_has() { [[ $(tmux_row "$1") == *"$2"* ]]; }
-row_lacks() { ! row_has "$@"; }
-# Whether the character in row r, column c (both from 1) is the glyph.
-cell_is() {
-    local line
-    line=$(tmux_row "$1")
-    [[ ${line:$(($2 - 1)):1} == "$3" ]]
-}
-
-# Moves a figure one row and waits to see it there, so that no key falls into the drain that
-# follows every move.
-move() {
-    local key=$1 row=$2 column=$3 glyph=$4
-    tmux_send_text "$key"
-    wait_until "the figure on row $row" cell_is "$row" "$column" "$glyph"
-}
-
 shoot() {
     local message=$1
     tmux_send Space
@@ -81,10 +51,6 @@ shoot_and_wait "Daneben !!!"
 for row in $(seq 20 -1 12); do move Q "$row" 1 "$STRIKER"; done
 shoot "TOOOOOOR !!!"
 wait_until "the victory" row_has 23 "GEWONNEN !!!"
-tmux_wait_exit
-
-[[ $TMUX_STATUS == 0 ]] || fail "exit status $TMUX_STATUS"
-[[ $(cat "$TMUX_DIR/stty_after") == "$(cat "$TMUX_DIR/stty_before")" ]] ||
-    fail "the terminal settings were not restored"
+expect_normal_end
 row_has 23 "GEWONNEN !!!" || fail "the victory message did not stay"
 row_has 24 'PROMPT$' || fail "the shell does not go on below the victory message"

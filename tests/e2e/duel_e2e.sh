@@ -9,44 +9,11 @@
 # Both end with exit status 0 and the terminal settings as they were.
 # Exit status 0 passed, 1 failed, 77 skipped (no tmux).
 set -uo pipefail
-export LC_ALL=C.UTF-8  # the cell reads below count UTF-8 characters
 source "$(dirname "${BASH_SOURCE[0]}")/tmux_helper.sh"
 
 daxo=$1
 scenario=$2
-readonly PLAYER1=$'\u263b'
-readonly PLAYER2=$'\u263a'
 readonly SCORE_LINE="                                   Tore:"
-
-# Polls until the command succeeds.
-wait_until() {
-    local what=$1 deadline=$((SECONDS + TMUX_TIMEOUT_S))
-    shift
-    until "$@"; do
-        ((SECONDS < deadline)) || fail "timed out waiting for $what"
-        sleep 0.05
-    done
-}
-# A row without its trailing blanks.
-row_is() { [[ $(tmux_row "$1" | sed 's/ *$//') == "$2" ]]; }
-# Whether the character in row r, column c (both from 1) is the glyph.
-cell_is() {
-    local line
-    line=$(tmux_row "$1")
-    [[ ${line:$(($2 - 1)):1} == "$3" ]]
-}
-repeated() { printf "$1%.0s" $(seq "$2"); }
-
-# One key per move, and the figure seen in its new cell before the next: the game drains the
-# keys that arrive while it draws a move.
-move() {
-    local key=$1 row=$2 column=$3 glyph=$4
-    case $key in
-        Up | Down | Left | Right) tmux_send "$key" ;;
-        *) tmux_send_text "$key" ;;
-    esac
-    wait_until "the figure at $row,$column" cell_is "$row" "$column" "$glyph"
-}
 
 # A shot is over when its message has left row 24 and the score line shows the count.
 shot() {
@@ -84,13 +51,6 @@ check_field() {
     cell_is 14 77 "$PLAYER2" || fail "player 2 is not at 14,77"
     # The grass and the ground at the bottom show as blocks.
     [[ -n $(tmux_row 30 | tr -d ' ') ]] || fail "no grass on row 30"
-}
-
-expect_normal_end() {
-    tmux_wait_exit
-    [[ $TMUX_STATUS == 0 ]] || fail "exit status $TMUX_STATUS"
-    [[ $(cat "$TMUX_DIR/stty_after") == "$(cat "$TMUX_DIR/stty_before")" ]] ||
-        fail "the terminal settings were not restored"
 }
 
 moves_then_quit() {

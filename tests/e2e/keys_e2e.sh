@@ -18,37 +18,17 @@
 # MATCH is classic or duel. tmux sends Alt+key as ESC and the key in one write, as terminals do.
 # Exit status 0 passed, 1 failed, 77 skipped (no tmux).
 set -uo pipefail
-export LC_ALL=C.UTF-8  # the cell reads below count UTF-8 characters
 source "$(dirname "${BASH_SOURCE[0]}")/tmux_helper.sh"
 
 daxo=$1
 scenario=$2
 shift 2
 
-readonly STRIKER=$'\u263b'
-readonly KEEPER=$'\u263a'
 readonly MENU_2="[2] Spieler gegen Spieler"
 readonly QUESTION="Wirklich beenden [J|N]"
 readonly CLASSIC_PROMPT="Wieviel Tore bis zum Sieg (Keine Eingabe für Unendlich):"
 readonly DUEL_PROMPT="Wieviel Tore bis zum Sieg (Keine Eingabe für 99):"
 
-# Polls until the command succeeds.
-wait_until() {
-    local what=$1 deadline=$((SECONDS + TMUX_TIMEOUT_S))
-    shift
-    until "$@"; do
-        ((SECONDS < deadline)) || fail "timed out waiting for $what"
-        sleep 0.05
-    done
-}
-row_is() { [[ $(tmux_row "$1" | sed 's/ *$//') == "$2" ]]; }
-row_has() { [[ $(tmux_row "$1") == *"$2"* ]]; }
-# Whether the character in row r, column c (both from 1) is the glyph.
-cell_is() {
-    local line
-    line=$(tmux_row "$1")
-    [[ ${line:$(($2 - 1)):1} == "$3" ]]
-}
 still_running() { [[ ! -s $TMUX_DIR/status ]]; }
 
 expect_running() {
@@ -83,21 +63,6 @@ start_match() {
         tmux_send Enter
         wait_until "the score line" row_has 3 "Tore: 0 - 0"
     fi
-}
-
-# A figure steps on a key, and is seen in its new cell before the next key: every move is
-# followed by a drain of the keys that came meanwhile.
-move() {
-    local key=$1 row=$2 column=$3 glyph=$4
-    tmux_send_text "$key"
-    wait_until "the figure at $row,$column" cell_is "$row" "$column" "$glyph"
-}
-
-expect_ended_normally() {
-    tmux_wait_exit
-    [[ $TMUX_STATUS == 0 ]] || fail "exit status $TMUX_STATUS"
-    [[ $(cat "$TMUX_DIR/stty_after") == "$(cat "$TMUX_DIR/stty_before")" ]] ||
-        fail "the terminal settings were not restored"
 }
 
 # What the menu was sent did nothing: 2 now starts the duel (in 80 x 30); neither the classic
@@ -165,7 +130,7 @@ scenario_alt_turn() {
     tmux_send Escape
     wait_until "the quit question" row_is "$MESSAGE_ROW" "$QUESTION"
     tmux_send_text j
-    expect_ended_normally
+    expect_normal_end
     row_has 1 "DAXO !" || fail "the last title"
 }
 
@@ -222,7 +187,7 @@ scenario_esc_outcome() {
     tmux_send Escape
     wait_until "the quit question" row_is "$MESSAGE_ROW" "$QUESTION"
     tmux_send_text j
-    expect_ended_normally
+    expect_normal_end
 }
 
 scenario_keypad_classic() {
@@ -244,7 +209,7 @@ scenario_keypad_classic() {
     tmux_send Escape
     wait_until "the quit question" row_is 23 "$QUESTION"
     tmux_send_text j
-    expect_ended_normally
+    expect_normal_end
 }
 
 tmux_require

@@ -1,5 +1,6 @@
-// The real game in a pseudo-terminal of the test's own, for the terminals that tmux cannot play:
-// tmux reads whatever its panes write at once, and it ignores a request to change its size.
+// The real game in a pseudo-terminal of the test's own, read back through the terminal model,
+// for the terminals that tmux cannot play: tmux reads whatever its panes write at once, and it
+// ignores a request to change its size.
 //
 // - A terminal that never reads: the game's first frame cannot go out (the terminal's buffer was
 //   filled before the game started), and a signal still ends it, with the terminal's settings
@@ -31,6 +32,8 @@
 #include <thread>
 #include <vector>
 
+#include "terminal_model.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -41,80 +44,6 @@ constexpr auto kEndBound = 5s;   // from a signal to the end, whatever the termi
 
 constexpr std::string_view kMenuShown = "[2] Spieler gegen Spieler";
 constexpr std::string_view kTooSmallShown = "Das Terminal ist zu klein.";
-
-// Enough of a terminal to read texts off its screen: positions, clearing and glyphs; every other
-// sequence is passed over.
-class ScreenText {
-  public:
-    ScreenText(int rows, int columns)
-        : rows_(rows), columns_(columns), cells_(rows, std::vector<std::string>(columns, " ")) {}
-
-    void Feed(std::string_view bytes) {
-        for (char c : bytes)
-            Take(static_cast<unsigned char>(c));
-    }
-
-    bool Shows(std::string_view text) const {
-        for (const auto& row : cells_) {
-            std::string line;
-            for (const std::string& cell : row)
-                line += cell;
-            if (line.find(text) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
-
-  private:
-    enum class State { Ground, Escape, Csi };
-
-    void Take(unsigned char byte) {
-        if (byte == 0x1B) {
-            state_ = State::Escape;
-        } else if (byte == 0x18) {
-            state_ = State::Ground;
-        } else if (state_ == State::Escape) {
-            state_ = byte == '[' ? State::Csi : State::Ground;
-            parameters_.clear();
-        } else if (state_ == State::Csi) {
-            if (byte >= 0x40 && byte <= 0x7E) {
-                Act(static_cast<char>(byte));
-                state_ = State::Ground;
-            } else {
-                parameters_ += static_cast<char>(byte);
-            }
-        } else if (byte >= 0x80 && byte < 0xC0 && column_ > 1) {
-            cells_[row_ - 1][column_ - 2] += static_cast<char>(byte);  // the glyph goes on
-        } else if (byte >= 0x20) {
-            if (column_ <= columns_)
-                cells_[row_ - 1][column_ - 1] = std::string(1, static_cast<char>(byte));
-            column_ = std::min(column_ + 1, columns_ + 1);
-        }
-    }
-
-    void Act(char final_byte) {
-        if (final_byte == 'H') {
-            int row = 0;
-            int column = 0;
-            std::sscanf(parameters_.c_str(), "%d;%d", &row, &column);
-            row_ = std::clamp(row, 1, rows_);
-            column_ = std::clamp(column, 1, columns_);
-        } else if (final_byte == 'J') {
-            for (auto& row : cells_) {
-                for (std::string& cell : row)
-                    cell = ' ';
-            }
-        }
-    }
-
-    int rows_;
-    int columns_;
-    std::vector<std::vector<std::string>> cells_;
-    State state_ = State::Ground;
-    std::string parameters_;
-    int row_ = 1;
-    int column_ = 1;
-};
 
 struct Terminal {
     int rows = 25;
@@ -163,6 +92,8 @@ class PtyGame {
 
     pid_t pid() const { return pid_; }
     const std::string& output() const { return output_; }
+    // Its requests to change the terminal's size (CSI 8 ; rows ; columns t), in order.
+    const std::vector<SizeRequest>& size_requests() const { return screen_.size_requests(); }
     std::size_t filled_bytes() const { return filled_bytes_; }
     const termios& settings_before() const { return settings_before_; }
 
@@ -321,7 +252,7 @@ class PtyGame {
     termios settings_before_{};
     std::size_t filled_bytes_ = 0;
     std::string output_;
-    ScreenText screen_;
+    TerminalModel screen_;
 };
 
 void ExpectSameSettings(const termios& now, const termios& before) {
@@ -337,24 +268,15 @@ void ExpectEndedNormally(const PtyGame& game, const std::optional<int>& status) 
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << game.HowItEnded();
 }
 
-// The requests to change the terminal's size (CSI 8 ; rows ; columns t), as "rows x columns".
-std::vector<std::string> SizeRequests(std::string_view output) {
-    std::vector<std::string> requests;
-    for (std::size_t at = output.find("\x1b[8;"); at != std::string_view::npos;
-         at = output.find("\x1b[8;", at + 1)) {
-        int rows = 0;
-        int columns = 0;
-        char final_byte = 0;
-        const std::string rest(output.substr(at + 4, 12));
-        if (std::sscanf(rest.c_str(), "%d;%d%c", &rows, &columns, &final_byte) == 3 &&
-            final_byte == 't') {
-            requests.push_back(std::to_string(rows) + " x " + std::to_string(columns));
-        }
-    }
-    return requests;
+using Requests = std::vector<SizeRequest>;
+
+}  // namespace
+
+void PrintTo(const SizeRequest& request, std::ostream* out) {
+    *out << request.rows << " x " << request.columns;
 }
 
-using Requests = std::vector<std::string>;
+namespace {
 
 class NeverRead : public ::testing::TestWithParam<int> {};
 
@@ -402,13 +324,13 @@ TEST(ReadSlowly, AFileLeftNonBlockingWaitsForRoomAndTheGamePlaysOn) {
 
 TEST(GrowRequest, ATerminalThatGrowsShowsTheGameAndIsAskedBackAtTheEnd) {
     PtyGame game(Terminal{.rows = 24});
-    ASSERT_TRUE(game.ReadUntil([&] { return !SizeRequests(game.output()).empty(); }));
-    EXPECT_EQ(SizeRequests(game.output()), Requests{"25 x 80"});
+    ASSERT_TRUE(game.ReadUntil([&] { return !game.size_requests().empty(); }));
+    EXPECT_EQ(game.size_requests(), (Requests{{25, 80}}));
     game.Resize(25, 80);  // as many terminals do when asked
     ASSERT_TRUE(game.ReadUntilShown(kMenuShown));
     game.Type("\x1b");
     ExpectEndedNormally(game, game.ReadUntilEnd());
-    EXPECT_EQ(SizeRequests(game.output()), (Requests{"25 x 80", "24 x 80"}));
+    EXPECT_EQ(game.size_requests(), (Requests{{25, 80}, {24, 80}}));
     EXPECT_TRUE(game.output().ends_with("\x1b[8;24;80t")) << "asked back at the very end";
 }
 
@@ -417,7 +339,7 @@ TEST(GrowRequest, ATerminalThatDoesNotGrowKeepsTheMessage) {
     ASSERT_TRUE(game.ReadUntilShown(kTooSmallShown));
     game.Type("\x1b");  // the menu is there, unseen
     ExpectEndedNormally(game, game.ReadUntilEnd());
-    EXPECT_EQ(SizeRequests(game.output()), Requests{"25 x 80"}) << "asked once, not asked back";
+    EXPECT_EQ(game.size_requests(), (Requests{{25, 80}})) << "asked once, not asked back";
 }
 
 }  // namespace

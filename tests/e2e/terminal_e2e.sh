@@ -15,7 +15,6 @@
 #
 # Exit status 0 passed, 1 failed, 77 skipped (no tmux).
 set -uo pipefail
-export LC_ALL=C.UTF-8  # the cell reads below count UTF-8 characters
 source "$(dirname "${BASH_SOURCE[0]}")/tmux_helper.sh"
 
 daxo=$1
@@ -26,14 +25,6 @@ readonly ESC=$'\e'
 readonly TITLE_ROW="$(printf '%37s' '')DAXO !!!"
 readonly MENU_1="[1] Spieler gegen Torwart (Klassisch)"
 readonly MENU_2="[2] Spieler gegen Spieler"
-
-expect_eq() {
-    [[ $1 == "$2" ]] || fail "$3: expected '$2', got '$1'"
-}
-
-expect_contains() {
-    [[ $1 == *"$2"* ]] || fail "$3: '$2' not in '$(printf '%q' "$1")'"
-}
 
 # The menu as text: title on row 1 from column 38, row 2 empty, the menu lines on rows 3 and 4,
 # and rows 5 to LAST_EMPTY_ROW (default 6) empty.
@@ -66,8 +57,6 @@ expect_prompt_on_row() {
     [[ $coloured == 'PROMPT$'* ]] || fail "the prompt is not in the default colours: $(printf '%q' "$coloured")"
 }
 
-readonly STRIKER=$'\u263b'
-readonly KEEPER=$'\u263a'
 readonly CLASSIC_PROMPT="Wieviel Tore bis zum Sieg (Keine Eingabe für Unendlich):"
 readonly DUEL_PROMPT="Wieviel Tore bis zum Sieg (Keine Eingabe für 99):"
 readonly CLASSIC_SCORE="$(printf '%36s' '')Tore:  0"
@@ -76,26 +65,6 @@ readonly DUEL_SCORE="$(printf '%35s' '')Tore: 0 - 0"
 LAUNCH=()
 # The memory a game may ever have held, in kB: a few MB are what it needs.
 readonly MAX_RESIDENT_KB=16384
-
-# Polls until the command succeeds.
-wait_until() {
-    local what=$1 deadline=$((SECONDS + TMUX_TIMEOUT_S))
-    shift
-    until "$@"; do
-        ((SECONDS < deadline)) || fail "timed out waiting for $what"
-        sleep 0.05
-    done
-}
-row_is() { [[ $(tmux_row "$1" | sed 's/ *$//') == "$2" ]]; }
-row_has() { [[ $(tmux_row "$1") == *"$2"* ]]; }
-screen_has() { [[ $(tmux_capture) == *"$1"* ]]; }
-# Whether the character in row r, column c (both from 1) is the glyph.
-cell_is() {
-    local line
-    line=$(tmux_row "$1")
-    [[ ${line:$(($2 - 1)):1} == "$3" ]]
-}
-repeated() { printf "$1%.0s" $(seq "$2"); }
 
 # The classic pitch as the idle turn loop shows it: title, score line, border, net, figures.
 classic_pitch_complete() {

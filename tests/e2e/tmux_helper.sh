@@ -1,5 +1,6 @@
-# Runs a program in a real terminal, a detached tmux session of a chosen size, and looks at it.
-# Sourced by the end-to-end test scripts (bash). Every session has its own tmux server, so tests
+# Runs a program in a real terminal, a detached tmux session of a chosen size, and looks at it;
+# and the checks that every end-to-end script shares. Sourced by the end-to-end test scripts
+# (bash), the window's and the packages' too. Every session has its own tmux server, so tests
 # can run in parallel and never touch a tmux the user has open.
 #
 #   source "$(dirname "$0")/tmux_helper.sh"
@@ -15,6 +16,22 @@
 #   tmux_cursor                     # "row column" of the cursor, from 1
 #   tmux_pane_format '#{cursor_flag}'  # any tmux format of the pane
 #
+# What the game shows, read off the terminal (rows and columns from 1, glyphs in UTF-8):
+#
+#   row_is 24 "Wirklich beenden [J|N]"    # the row, trailing blanks dropped, is the text
+#   row_has 3 "Tore:"                      # the row holds the text; row_lacks, screen_has too
+#   cell_is 12 1 "$STRIKER"                # the cell shows the glyph
+#   move Up 13 77 "$KEEPER"                # a key (tmux name of a cursor key, or text), then
+#                                          # waits for the figure in its new cell
+#   expect_normal_end                      # status 0 and the terminal settings as they were
+#
+# and for any script:
+#
+#   wait_until "the score line" row_has 3 "Tore:"   # polls the command, fails when time is up
+#   poll test -s "$file"                             # polls the command; false when time is up
+#   expect_eq "$actual" "$expected" "what it is"     # expect_contains TEXT PART WHAT too
+#   repeated '▀' 80                                  # a text repeated
+#
 # Around the command the pane records the terminal settings (stty -g) before and after, in
 # $TMUX_DIR/stty_before and $TMUX_DIR/stty_after, the command's process id in $TMUX_DIR/pid and
 # its exit status in $TMUX_DIR/status. After the command the pane prints "PROMPT$ " where its
@@ -22,8 +39,8 @@
 # that prompt takes the terminal instead, and reads whatever the command left unread in it. The
 # session ends when the script exits.
 #
-# Timeouts are generous (TMUX_TIMEOUT_S, default 30 s): waits poll, so a fast machine is not
-# slowed down and a loaded one does not fail.
+# Timeouts are generous (TMUX_TIMEOUT_S, default 30 s, for every wait and poll): waits poll, so a
+# fast machine is not slowed down and a loaded one does not fail.
 
 # A tmux around the tests (a developer's own) must not be mistaken for ours.
 unset TMUX
@@ -155,4 +172,74 @@ tmux_wait_exit() {
     TMUX_STATUS=$(cat "$TMUX_DIR/status")
     # The prompt is printed right after the status; wait for it so captures see it.
     tmux_wait_for 'PROMPT$'
+}
+
+# The checks every end-to-end script shares.
+
+# poll COMMAND...: runs the command until it succeeds; false when TMUX_TIMEOUT_S have passed.
+poll() {
+    local deadline=$((SECONDS + TMUX_TIMEOUT_S))
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.05
+    done
+}
+
+# wait_until WHAT COMMAND...: polls until the command succeeds, or fails with WHAT.
+wait_until() {
+    local what=$1
+    shift
+    poll "$@" || fail "timed out waiting for $what"
+}
+
+# expect_eq ACTUAL EXPECTED WHAT
+expect_eq() {
+    [[ $1 == "$2" ]] || fail "$3: expected '$2', got '$1'"
+}
+
+# expect_contains TEXT PART WHAT
+expect_contains() {
+    [[ $1 == *"$2"* ]] || fail "$3: '$2' not in '$(printf '%q' "$1")'"
+}
+
+# repeated TEXT N: the text N times.
+repeated() { printf "$1%.0s" $(seq "$2"); }
+
+# What the game shows in the terminal.
+
+readonly STRIKER=$'\u263b' KEEPER=$'\u263a'  # the classic's figures
+readonly PLAYER1=$STRIKER PLAYER2=$KEEPER      # the duel's
+
+# row_is ROW TEXT: the row, without its trailing blanks, is the text.
+row_is() { [[ $(tmux_row "$1" | sed 's/ *$//') == "$2" ]]; }
+# row_has ROW TEXT: the row holds the text.
+row_has() { [[ $(tmux_row "$1") == *"$2"* ]]; }
+row_lacks() { ! row_has "$@"; }
+screen_has() { [[ $(tmux_capture) == *"$1"* ]]; }
+# cell_is ROW COLUMN GLYPH: the cell shows the glyph (the locale is UTF-8, so bash counts
+# characters).
+cell_is() {
+    local line
+    line=$(tmux_row "$1")
+    [[ ${line:$(($2 - 1)):1} == "$3" ]]
+}
+
+# move KEY ROW COLUMN GLYPH: one key (Up, Down, Left, Right by name, anything else as text), then
+# waits to see the figure in its new cell, so that no key falls into the drain that follows
+# every move.
+move() {
+    local key=$1 row=$2 column=$3 glyph=$4
+    case $key in
+        Up | Down | Left | Right) tmux_send "$key" ;;
+        *) tmux_send_text "$key" ;;
+    esac
+    wait_until "the figure at $row,$column" cell_is "$row" "$column" "$glyph"
+}
+
+# expect_normal_end: the game ends with status 0 and gives the terminal's settings back.
+expect_normal_end() {
+    tmux_wait_exit
+    [[ $TMUX_STATUS == 0 ]] || fail "exit status $TMUX_STATUS"
+    [[ $(cat "$TMUX_DIR/stty_after") == "$(cat "$TMUX_DIR/stty_before")" ]] ||
+        fail "the terminal settings were not restored"
 }

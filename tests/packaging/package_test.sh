@@ -9,7 +9,7 @@
 #
 # Exit status 0 passed, 1 failed.
 set -uo pipefail
-export LC_ALL=C.UTF-8
+TMUX_TIMEOUT_S=${TMUX_TIMEOUT_S:-60}  # for every wait, on dpkg and on a display too
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/tmux_helper.sh"
 
 build_dir=$(cd "$1" && pwd)
@@ -17,7 +17,6 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.tx
 arch=$(dpkg --print-architecture)
 game_deb=$build_dir/daxo_${version}_${arch}.deb
 window_deb=$build_dir/daxo-window_${version}_${arch}.deb
-timeout_s=60
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/daxo-package.XXXXXX")
 xvfb_pid=
@@ -29,23 +28,6 @@ cleanup() {
 trap cleanup EXIT
 
 step() { printf -- '-- %s\n' "$*"; }
-
-expect_eq() {
-    [[ $1 == "$2" ]] || fail "$3: expected '$2', got '$1'"
-}
-
-expect_contains() {
-    [[ $1 == *"$2"* ]] || fail "$3: '$2' not in '$1'"
-}
-
-# Polls a command until it succeeds; false after the timeout.
-poll() {
-    local deadline=$((SECONDS + timeout_s))
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.2
-    done
-}
 
 # Every file and link of the packages, under the prefix /usr. Directories are left out.
 expected_game_files="\

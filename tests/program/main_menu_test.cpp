@@ -106,7 +106,7 @@ TEST(MainMenu, AKeyWaitingBeforeTheMenuIsDrawnIsActedOnAtOnce) {
     const GameRun run = RunGame(platform, MainMenu);
     EXPECT_EQ(run.ending, Ending::ProgramEnd);
     EXPECT_EQ(run.elapsed, 0s);
-    EXPECT_EQ(platform.shows(), 1);  // one poll
+    EXPECT_EQ(platform.shows(), 2);  // one poll, and the last screen shown at the end
     EXPECT_EQ(CursorAt(run.screen), (RowColumn{7, 1}));
     ExpectSameText(run.screen, DrawnMenu());
 }

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/cp437.h"
 #include "platform/scripted/scripted_platform.h"
 #include "support/support.h"
 
@@ -43,54 +42,13 @@ const std::array<std::string, 6> kLogo = [] {
     return rows;
 }();
 
-// What a row shows for a text in code page 437.
-std::string Utf8(const std::string& cp437) {
-    return Cp437TextToUtf8(cp437);
-}
-
-// The colour of the character at (row, column): a text cell's foreground with the blink as
-// 16-31, or the attribute of a glyph on the graphics screen.
-int ColourAt(const Screen& screen, int row, int column) {
-    const std::optional<Cell> cell = CellAt(screen, row, column);
-    if (!cell)
-        return -1;
-    return ForegroundOf(cell->attribute) + (BlinksOf(cell->attribute) ? 16 : 0);
-}
-
-// A platform that passes everything on to the scripted one and keeps a copy of the screen
-// each time the game really sleeps.
-class SleepRecorder final : public Platform {
-  public:
-    struct Sleep {
-        Instant from;
-        Instant until;
-        Screen screen;
-    };
-
-    void Watch(const Screen& screen) { screen_ = &screen; }
-    ScriptedPlatform& scripted() { return scripted_; }
-    const std::vector<Sleep>& sleeps() const { return sleeps_; }
-
-    Instant Now() override { return scripted_.Now(); }
-    double LocalTimeOfDaySeconds() override { return scripted_.LocalTimeOfDaySeconds(); }
-    void SleepUntil(Instant deadline) override {
-        if (deadline > Now() && screen_ != nullptr)
-            sleeps_.push_back({Now(), deadline, *screen_});
-        scripted_.SleepUntil(deadline);
-    }
-    void WaitForInput(Instant deadline) override { scripted_.WaitForInput(deadline); }
-    void CollectKeys(KeyQueue& queue) override { scripted_.CollectKeys(queue); }
-    void Show(const Screen& screen) override { scripted_.Show(screen); }
-    void Bell() override { scripted_.Bell(); }
-
-  private:
-    ScriptedPlatform scripted_;
-    const Screen* screen_ = nullptr;
-    std::vector<Sleep> sleeps_;
+// A sleep of the game, with the screen as it stood.
+struct Sleep {
+    Instant until;
+    Screen screen;
 };
 
-// One period of the PC timer as the tone queue counts it: 2048 cycles at 1.193182 MHz.
-constexpr double kPeriodNs = 2048.0 * 1e9 / 1193182.0;
+constexpr double kPeriodNs = kTonePeriodS * 1e9;
 constexpr int kNotePeriods = 37;  // a "p32" pause note
 constexpr int kPauseNotes = 38;
 
@@ -126,13 +84,18 @@ namespace {
 
 class SharedScreensTest : public testing::TestWithParam<Variant> {
   protected:
-    SharedScreensTest() { platform.Watch(con.screen()); }
+    // Keeps a copy of the screen each time the game really sleeps.
+    SharedScreensTest() {
+        platform.OnEverySleep([this](const Screen& screen, Instant deadline) {
+            if (deadline > platform.Now())
+                sleeps.push_back({deadline, screen});
+        });
+    }
 
     bool Duel() const { return GetParam() == Variant::Duel; }
     int LastRow() const { return Duel() ? 30 : 25; }
     int DialogRow() const { return Duel() ? 24 : 23; }
     std::string Row(int row) const { return RowText(con.screen(), row); }
-    ScriptedPlatform& script() { return platform.scripted(); }
 
     // The screen a match has when it calls the screen: the classic one still shows the menu, the
     // duel one has just entered the graphics screen.
@@ -145,7 +108,8 @@ class SharedScreensTest : public testing::TestWithParam<Variant> {
         con.PrintText("[1] Spieler gegen Torwart (Klassisch)", LineEnd::Yes);
     }
 
-    SleepRecorder platform;
+    ScriptedPlatform platform;
+    std::vector<Sleep> sleeps;
     Console con{platform};
 };
 
@@ -178,7 +142,7 @@ void ExpectLogoScrolledBy(const Screen& screen, int scrolled, int last_row, int 
         const int logo_row = row + scrolled;  // 1-6 while the logo row is there
         const std::string expected =
             logo_row >= 1 && logo_row <= 6 ? kLogo[logo_row - 1] : std::string();
-        EXPECT_EQ(RowText(screen, row), Utf8(expected)) << "after line " << line << ", row " << row;
+        EXPECT_EQ(RowText(screen, row), expected) << "after line " << line << ", row " << row;
     }
 }
 
@@ -189,10 +153,9 @@ TEST_P(SharedScreensTest, LogoIntroScrollsTheLogoAwayOnTheRightLines) {
     con.MoveCursor(LastRow(), 1);
     con.PrintText("mark", LineEnd::No);
     con.MoveCursor(1, 1);
-    script().Advance(std::chrono::milliseconds(1));
+    platform.Advance(std::chrono::milliseconds(1));
     LogoIntro(con, GetParam());
 
-    const std::vector<SleepRecorder::Sleep>& sleeps = platform.sleeps();
     ASSERT_GE(sleeps.size(), static_cast<std::size_t>(kPauseNotes - 1));
     // The first note returns at once; each later one sleeps, after scrolled lines 2 to 30.
     const int still_lines = Duel() ? 22 : 17;
@@ -203,8 +166,8 @@ TEST_P(SharedScreensTest, LogoIntroScrollsTheLogoAwayOnTheRightLines) {
         EXPECT_EQ(RowText(screen, LastRow()), Duel() ? "mark" : "") << "line " << line;
     }
     // The logo is still whole after the still lines and gone after six more.
-    EXPECT_EQ(RowText(sleeps[still_lines - 2].screen, 1), Utf8(kLogo[0]));
-    EXPECT_EQ(RowText(sleeps[still_lines - 1].screen, 1), Utf8(kLogo[1]));
+    EXPECT_EQ(RowText(sleeps[still_lines - 2].screen, 1), kLogo[0]);
+    EXPECT_EQ(RowText(sleeps[still_lines - 1].screen, 1), kLogo[1]);
     for (int row = 1; row <= LastRow() - 1; ++row) {
         EXPECT_EQ(RowText(sleeps[still_lines + 6 - 2].screen, row), "") << "row " << row;
     }
@@ -218,15 +181,14 @@ TEST_P(SharedScreensTest, LogoIntroScrollsTheLogoAwayOnTheRightLines) {
 TEST_P(SharedScreensTest, LogoIntroShowsTheDemoShotAndItsLabel) {
     EnterVariantScreen();
     LogoIntro(con, GetParam());
-    const std::vector<SleepRecorder::Sleep>& sleeps = platform.sleeps();
     ASSERT_GE(sleeps.size(), static_cast<std::size_t>(kPauseNotes - 1));
     const std::string label = Duel() ? "Tore: 1 - 4" : "Treffer: 1";
     for (int column = 2; column <= 9; ++column) {
         const Screen& screen = sleeps[29 + column - 2].screen;
         std::string row12 = "\x02" + std::string(8, ' ') + "\x01";
         row12[column - 1] = 'o';
-        EXPECT_EQ(RowText(screen, 12), Utf8(row12)) << "ball in column " << column;
-        EXPECT_EQ(RowText(screen, 10), Utf8(label));
+        EXPECT_EQ(RowText(screen, 12), row12) << "ball in column " << column;
+        EXPECT_EQ(RowText(screen, 10), label);
         EXPECT_EQ(ColourAt(screen, 12, 1), 1);
         EXPECT_EQ(ColourAt(screen, 12, 10), 6);
         EXPECT_EQ(ColourAt(screen, 12, column), 7);
@@ -239,8 +201,8 @@ TEST_P(SharedScreensTest, LogoIntroShowsTheDemoShotAndItsLabel) {
     }
     // During the wait the ball is gone; striker, keeper and label stay.
     const Screen& waiting = sleeps.back().screen;
-    EXPECT_EQ(RowText(waiting, 12), Utf8("\x02" + std::string(8, ' ') + "\x01"));
-    EXPECT_EQ(RowText(waiting, 10), Utf8(label));
+    EXPECT_EQ(RowText(waiting, 12), "\x02" + std::string(8, ' ') + "\x01");
+    EXPECT_EQ(RowText(waiting, 10), label);
 }
 
 TEST_P(SharedScreensTest, LogoIntroEndsOnAClearScreenInColourSeven) {
@@ -256,9 +218,8 @@ TEST_P(SharedScreensTest, LogoIntroEndsOnAClearScreenInColourSeven) {
 
 TEST_P(SharedScreensTest, LogoIntroTakes38PauseNotesAndTwoSeconds) {
     EnterVariantScreen();
-    script().Advance(std::chrono::milliseconds(1));  // off the period grid's first boundary
+    platform.Advance(std::chrono::milliseconds(1));  // off the period grid's first boundary
     LogoIntro(con, GetParam());
-    const std::vector<SleepRecorder::Sleep>& sleeps = platform.sleeps();
     ASSERT_GE(sleeps.size(), static_cast<std::size_t>(kPauseNotes - 1));
     // The first note starts on the first period boundary, P; each later call returns one period
     // before the note ahead of it ends, so the k-th sleep ends at k notes of 37 periods.
@@ -275,10 +236,10 @@ TEST_P(SharedScreensTest, LogoIntroTakes38PauseNotesAndTwoSeconds) {
 
 TEST_P(SharedScreensTest, KeysTypedDuringTheIntroStayOnlyInTheClassic) {
     EnterVariantScreen();
-    script().KeyAt(std::chrono::milliseconds(500), "a");   // during the scroll
-    script().KeyAt(std::chrono::milliseconds(2300), "b");  // during the demo
-    script().KeyAt(std::chrono::milliseconds(3500), "c");  // during the wait
-    script().KeyAt(std::chrono::seconds(10), "z");         // long after
+    platform.KeyAt(std::chrono::milliseconds(500), "a");   // during the scroll
+    platform.KeyAt(std::chrono::milliseconds(2300), "b");  // during the demo
+    platform.KeyAt(std::chrono::milliseconds(3500), "c");  // during the wait
+    platform.KeyAt(std::chrono::seconds(10), "z");         // long after
     LogoIntro(con, GetParam());
     if (Duel()) {
         EXPECT_EQ(con.PollKey(), "");
@@ -307,12 +268,12 @@ class QuitDialogTest : public SharedScreensTest {
         EnterVariantScreen();
         DrawPitchRows(con, DialogRow());
         for (const KeyValue& key : ignored)
-            script().KeyWhenIdle(key);
-        script().WhenIdle([this](const Screen& screen) {
+            platform.KeyWhenIdle(key);
+        platform.WhenIdle([this](const Screen& screen) {
             question_seen_ = RowText(screen, DialogRow()) == "Wirklich beenden [J|N]" &&
                              ColourAt(screen, DialogRow(), 1) == 7;
         });
-        script().KeyWhenIdle(answer);
+        platform.KeyWhenIdle(answer);
     }
     bool question_seen_ = false;
 };
@@ -348,7 +309,7 @@ TEST_P(QuitDialogTest, NErasesAllEightyColumns) {
     con.MoveCursor(DialogRow(), 1);
     con.PrintText(std::string(80, '#'), LineEnd::Yes);
     con.MoveCursor(DialogRow());
-    script().KeyWhenIdle("n");
+    platform.KeyWhenIdle("n");
     QuitDialog(con, GetParam());
     EXPECT_EQ(Row(DialogRow()), "");
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "support/virtual_time_platform.h"
+#include "support/support.h"
 
 namespace {
 using std::chrono::milliseconds;
@@ -36,7 +36,7 @@ const WaitCase kWaits[] = {
 TEST(WaitSeconds, EndsOnTheFirstReadingBeyondTheTarget) {
     for (const WaitCase& c : kWaits) {
         SCOPED_TRACE(c.name);
-        VirtualTimePlatform platform(c.start_time_of_day_s);
+        ScriptedPlatform platform(c.start_time_of_day_s);
         Console con(platform);
         WaitSeconds(con, c.seconds);
         EXPECT_EQ(platform.Now(), c.lasts);
@@ -45,15 +45,15 @@ TEST(WaitSeconds, EndsOnTheFirstReadingBeyondTheTarget) {
 }
 
 TEST(WaitSeconds, KeysTypedMeanwhileStayQueuedAndNothingIsDrawn) {
-    VirtualTimePlatform platform;
+    ScriptedPlatform platform;
+    const PlatformCalls calls(platform);
     Console con(platform);
     platform.KeyAt(milliseconds{300}, "+");
     platform.KeyAt(milliseconds{700}, ExtendedKey(ScanCode::kUp));
     const auto changes = con.screen().change_count();
     WaitSeconds(con, 1.0f);
     EXPECT_EQ(con.screen().change_count(), changes);
-    for (const std::string& call : platform.calls())
-        EXPECT_NE(call, "collect");
+    EXPECT_EQ(calls.count("collect"), 0);
 
     EXPECT_EQ(con.PollKey(), "+");
     EXPECT_EQ(con.PollKey(), ExtendedKey(ScanCode::kUp));
@@ -62,13 +62,11 @@ TEST(WaitSeconds, KeysTypedMeanwhileStayQueuedAndNothingIsDrawn) {
 
 // It sleeps from one step of the clock to the next instead of reading it in a tight loop.
 TEST(WaitSeconds, SleepsBetweenReadings) {
-    VirtualTimePlatform platform;
+    ScriptedPlatform platform;
+    const PlatformCalls calls(platform);
     Console con(platform);
     WaitSeconds(con, 0.25f);
-    int sleeps = 0;
-    for (const std::string& call : platform.calls())
-        sleeps += call == "sleep";
-    EXPECT_EQ(sleeps, 26);  // one for each hundredth up to 0.26 s
+    EXPECT_EQ(calls.count("sleep"), 26);  // one for each hundredth up to 0.26 s
 }
 
 // The time since the start is measured within one day, so a wait of a day or more could never
@@ -76,7 +74,7 @@ TEST(WaitSeconds, SleepsBetweenReadings) {
 TEST(WaitSeconds, AWaitThatCouldNeverEndIsAProgrammingError) {
     for (const float seconds : {86400.0f, 1e9f, std::nanf("")}) {
         SCOPED_TRACE(seconds);
-        VirtualTimePlatform platform;
+        ScriptedPlatform platform;
         Console con(platform);
         EXPECT_THROW(WaitSeconds(con, seconds), ProgramError);
         EXPECT_EQ(platform.Now(), Instant{0});

@@ -3,7 +3,6 @@
 // score are read from the screen, since the match keeps its state to itself.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -11,14 +10,11 @@
 
 #include "console/number_text.h"
 #include "console/rounding.h"
-#include "program/main_menu.h"
-#include "soak/soak_platform.h"
+#include "soak/soak_driver.h"
 
 namespace {
 
 constexpr int kShots = 10'000;
-constexpr int kMemoryBaselineShot = 1'000;
-constexpr std::size_t kHeapSlackBytes = 4096;
 constexpr std::uint32_t kSeed = 20'240'611;
 
 constexpr std::uint8_t kStriker = 2;
@@ -34,7 +30,8 @@ const std::string kScored = "TOOOOOOR !!!";
 const std::string kMissed = "Daneben !!!";
 const std::string kQuestion = "Wirklich beenden [J|N]";
 
-// Whether the row holds the text from the column on and nothing but blanks after it.
+// Whether the row holds the text from the column on and nothing but blanks besides. Cell by cell:
+// it runs millions of times, so it makes no string.
 bool RowIs(const Screen& screen, int row, int column, std::string_view text) {
     for (int c = 1; c <= kColumns; ++c) {
         const int i = c - column;
@@ -88,9 +85,8 @@ struct Pitch {
     int striker_row = 0, keeper_row = 0, ball_row = 0, ball_column = 0;
 };
 
-struct Checker {
+struct ClassicChecks final : SoakChecks {
     bool pitch = false;
-    int shots = 0;
     int goals = 0;
     int saves = 0;
     int misses = 0;
@@ -99,16 +95,12 @@ struct Checker {
     Row23 message = Row23::Blank;
     std::uint64_t checked_change = 0;
     std::uint64_t full_checks = 0;
-    std::optional<std::size_t> heap_at_baseline;
-    std::size_t heap_at_end = 0;
-    std::vector<std::string> failures;
 
-    void Fail(const std::string& what) {
-        if (failures.size() < 20)
-            failures.push_back("shot " + std::to_string(shots) + ": " + what);
-    }
-    static std::string At(int row, int column) {
-        return " at " + std::to_string(row) + "," + std::to_string(column);
+    // Once the pitch is drawn, every screen.
+    void See(const Screen& screen, bool at_rest) override {
+        pitch = pitch || screen.cell(4, 80).character == kBorder;
+        if (pitch)
+            CheckScreen(screen, at_rest);
     }
 
     // Where the pitch allows the glyph: blanks everywhere, the ball on the pitch and beside the
@@ -153,7 +145,7 @@ struct Checker {
                 return;
             }
         }
-        Fail("the score line is '" + TextRowFrom(screen, 3) + "' after " + std::to_string(goals) +
+        Fail("the score line is '" + RowText(screen, 3) + "' after " + std::to_string(goals) +
              " goals, " + std::to_string(shown_score) + " shown before");
     }
 
@@ -199,18 +191,18 @@ struct Checker {
         const Pitch pitch = CheckPitch(screen);
         for (int row = 24; row <= 25; ++row) {
             if (!RowIs(screen, row, 1, ""))
-                Fail("row " + std::to_string(row) + " shows '" + TextRowFrom(screen, row) + "'");
+                Fail("row " + std::to_string(row) + " shows '" + RowText(screen, row) + "'");
         }
         const Row23 row23 = Row23Of(screen);
         if (row23 == Row23::Other)
-            Fail("row 23 shows '" + TextRowFrom(screen, 23) + "'");
+            Fail("row 23 shows '" + RowText(screen, 23) + "'");
         if (idle) {
             if (pitch.balls != 0)
                 Fail("a ball is left on the idle pitch");
             if (pitch.keepers != 1)
                 Fail("the keeper is missing on the idle pitch");
             if (row23 != Row23::Blank && row23 != Row23::Question)
-                Fail("row 23 at rest: '" + TextRowFrom(screen, 23) + "'");
+                Fail("row 23 at rest: '" + RowText(screen, 23) + "'");
         }
         if (row23 != message) {
             if (row23 == Row23::Saved || row23 == Row23::Scored || row23 == Row23::Missed)
@@ -223,7 +215,7 @@ struct Checker {
 
     // The outcome fits the positions on the screen when the message appears.
     void CountShot(Row23 outcome, const Pitch& pitch) {
-        ++shots;
+        SoakChecks::CountShot();
         const bool under_net = pitch.striker_row <= 20;
         if (outcome == Row23::Saved) {
             ++saves;
@@ -244,61 +236,27 @@ struct Checker {
 };
 
 TEST(ClassicSoak, TenThousandShotsWithRandomKeys) {
-    Checker checker;
-    SoakPlatform* platform_seen = nullptr;
-    const auto watch = [&](const Screen& screen, bool idle) {
-        checker.pitch = checker.pitch || screen.cell(4, 80).character == kBorder;
-        if (!checker.pitch)
-            return;
-        checker.CheckScreen(screen, idle);
-        if (idle && checker.shots == kMemoryBaselineShot && !checker.heap_at_baseline)
-            checker.heap_at_baseline = HeapBytesInUse();
-        if (idle && (checker.shots >= kShots || checker.failures.size() >= 20)) {
-            checker.heap_at_end = HeapBytesInUse();
-            platform_seen->Finish();
-        }
-    };
-    SoakPlatform platform(kSeed, 0.3, RandomClassicKey, watch);
-    platform_seen = &platform;
-    platform.TypeFirst("1");
+    ClassicChecks checks;
     // A win target that random play does not reach in this run.
-    platform.TypeFirst("99999\r");
+    const SoakFigures figures = PlaySoak({kSeed, "1", "99999\r", RandomClassicKey, kShots}, checks);
 
-    const auto started = std::chrono::steady_clock::now();
-    {
-        Console con(platform);
-        EXPECT_THROW(MainMenu(con), SoakPlatform::Done);
-    }
-    const double real_s =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-
-    for (const std::string& failure : checker.failures)
-        ADD_FAILURE() << failure;
-    EXPECT_GE(checker.shots, kShots);
-    EXPECT_EQ(checker.goals + checker.saves + checker.misses, checker.shots);
+    EXPECT_EQ(checks.goals + checks.saves + checks.misses, checks.shots());
     // Random play reaches every outcome and the dialog many times over.
-    EXPECT_GT(checker.goals, kShots / 10);
-    EXPECT_GT(checker.saves, kShots / 50);
-    EXPECT_GT(checker.misses, kShots / 50);
-    EXPECT_GT(checker.quit_questions, 100);
-    EXPECT_EQ(checker.shown_score, checker.goals) << "the last score line";
-    // The heap does not grow with play (where the allocator reports it): a few hundred bytes
-    // may come and go with the key queue's blocks, a leak of even a few bytes a shot would not.
-    ASSERT_TRUE(checker.heap_at_baseline.has_value());
-    if (*checker.heap_at_baseline != 0) {
-        EXPECT_LE(checker.heap_at_end, *checker.heap_at_baseline + kHeapSlackBytes)
-            << "from shot " << kMemoryBaselineShot << " to shot " << kShots;
-    }
+    EXPECT_GT(checks.goals, kShots / 10);
+    EXPECT_GT(checks.saves, kShots / 50);
+    EXPECT_GT(checks.misses, kShots / 50);
+    EXPECT_GT(checks.quit_questions, 100);
+    EXPECT_EQ(checks.shown_score, checks.goals) << "the last score line";
 
     std::printf(
         "classic soak: %d shots (%d goals, %d saves, %d misses), %d quit dialogs, "
         "%llu keys, %llu screens (%llu checked), %.0f s virtual, %.2f s real, heap %zu -> %zu "
         "bytes\n",
-        checker.shots, checker.goals, checker.saves, checker.misses, checker.quit_questions,
-        static_cast<unsigned long long>(platform.keys_given()),
-        static_cast<unsigned long long>(platform.shows()),
-        static_cast<unsigned long long>(checker.full_checks), platform.virtual_seconds(), real_s,
-        *checker.heap_at_baseline, checker.heap_at_end);
+        checks.shots(), checks.goals, checks.saves, checks.misses, checks.quit_questions,
+        static_cast<unsigned long long>(figures.keys),
+        static_cast<unsigned long long>(figures.shows),
+        static_cast<unsigned long long>(checks.full_checks), figures.virtual_s, figures.real_s,
+        figures.heap_at_baseline, figures.heap_at_end);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -16,16 +15,12 @@
 #include <string_view>
 #include <vector>
 
-#include "console/glyph_recognition.h"
 #include "console/rounding.h"
-#include "program/main_menu.h"
-#include "soak/soak_platform.h"
+#include "soak/soak_driver.h"
 
 namespace {
 
 constexpr int kShots = 10'000;
-constexpr int kMemoryBaselineShot = 1'000;
-constexpr std::size_t kHeapSlackBytes = 4096;
 constexpr std::uint32_t kSeed = 20'240'612;
 constexpr int kRows = kGraphicsScreenRows;
 
@@ -56,17 +51,6 @@ struct Seen {
     std::uint8_t colour = 0;
 };
 
-bool RowTextIs(const Screen& screen, int row, std::string_view text) {
-    for (int column = 1; column <= kColumns; ++column) {
-        const std::size_t i = static_cast<std::size_t>(column - 1);
-        const std::uint8_t want = i < text.size() ? static_cast<std::uint8_t>(text[i]) : ' ';
-        const std::optional<RecognisedGlyph> glyph = RecogniseGlyph(screen, row, column);
-        if (!glyph || glyph->character != want)
-            return false;
-    }
-    return true;
-}
-
 // Random keys of both players, mostly their own, sometimes anything else. J never comes: it
 // would end the program. The quit dialog gets its N sooner or later.
 std::optional<KeyValue> RandomDuelKey(const Screen& screen, std::mt19937& random) {
@@ -83,8 +67,8 @@ std::optional<KeyValue> RandomDuelKey(const Screen& screen, std::mt19937& random
     auto pick = [&](const std::vector<KeyValue>& keys) {
         return keys[std::uniform_int_distribution<std::size_t>(0, keys.size() - 1)(random)];
     };
-    const std::optional<RecognisedGlyph> asked = RecogniseGlyph(screen, 24, 1);
-    if (asked && asked->character == 'W' && RowTextIs(screen, 24, kQuestion))
+    // The first cell rules out most screens cheaply.
+    if (CharAt(screen, 24, 1) == 'W' && RowText(screen, 24) == kQuestion)
         return std::bernoulli_distribution(0.5)(random) ? pick({"n", "N"}) : pick(kOtherKeys);
     // One key in twenty is another one.
     return std::bernoulli_distribution(0.05)(random) ? pick(kOtherKeys) : pick(kPlayKeys);
@@ -106,9 +90,8 @@ struct Figure {
     bool may_be_hidden = false;
 };
 
-struct Checker {
+struct DuelChecks final : SoakChecks {
     bool field = false;
-    int shots = 0;
     std::array<int, 2> goals{};
     int saves = 0;
     int misses = 0;
@@ -121,17 +104,21 @@ struct Checker {
     std::uint64_t frames_checked = 0;
     std::array<Seen, kColumns * kRows> seen{};
     std::array<Figure, 2> figures{{{kPlayer1, 1, 4, 65}, {kPlayer2, 6, 15, 77}}};
-    std::optional<std::size_t> heap_at_baseline;
-    std::size_t heap_at_end = 0;
-    std::vector<std::string> failures;
 
-    void Fail(const std::string& what) {
-        if (failures.size() < 20)
-            failures.push_back("shot " + std::to_string(shots) + ": " + what);
+    // Once the field is complete, at the first frame with both borders and the score line, every
+    // frame.
+    void See(const Screen& screen, bool at_rest) override {
+        if (!field) {
+            if (screen.mode() != ScreenMode::Graphics ||
+                CharAt(screen, 23, 80) != static_cast<char>(kBottomBorder) ||
+                CharAt(screen, 3, 36) != 'T')
+                return;
+            field = true;
+            field_drawn_at = screen.change_count();
+        }
+        CheckFrame(screen, at_rest);
     }
-    static std::string At(int row, int column) {
-        return " at " + std::to_string(row) + "," + std::to_string(column);
-    }
+
     const Seen& CellOf(int row, int column) const {
         return seen[(row - 1) * kColumns + column - 1];
     }
@@ -161,7 +148,7 @@ struct Checker {
                     continue;
                 cell.stamp = stamp;
                 row_changed[row] = true;
-                const std::optional<RecognisedGlyph> glyph = RecogniseGlyph(screen, row, column);
+                const std::optional<Cell> glyph = CellAt(screen, row, column);
                 cell.glyph = glyph.has_value();
                 cell.character = glyph ? glyph->character : 0;
                 cell.colour = glyph ? glyph->attribute : 0;
@@ -428,7 +415,7 @@ struct Checker {
 
     // The outcome fits the field on the screen when the message appears.
     void CountShot(Row24 outcome, int balls, int ball_row, int ball_column, int dirty) {
-        ++shots;
+        SoakChecks::CountShot();
         if (outcome == Row24::Saved) {
             ++saves;
             if (balls != 0)
@@ -475,68 +462,28 @@ struct Checker {
 };
 
 TEST(DuelSoak, TenThousandShotsWithRandomKeys) {
-    Checker checker;
-    SoakPlatform* platform_seen = nullptr;
-    const auto watch = [&](const Screen& screen, bool idle) {
-        if (!checker.field) {
-            // The field is complete at the first frame with both borders and the score line.
-            if (screen.mode() != ScreenMode::Graphics)
-                return;
-            const std::optional<RecognisedGlyph> border = RecogniseGlyph(screen, 23, 80);
-            const std::optional<RecognisedGlyph> score = RecogniseGlyph(screen, 3, 36);
-            if (!border || border->character != kBottomBorder || !score || score->character != 'T')
-                return;
-            checker.field = true;
-            checker.field_drawn_at = screen.change_count();
-        }
-        checker.CheckFrame(screen, idle);
-        if (idle && checker.shots == kMemoryBaselineShot && !checker.heap_at_baseline)
-            checker.heap_at_baseline = HeapBytesInUse();
-        if (idle && (checker.shots >= kShots || checker.failures.size() >= 20)) {
-            checker.heap_at_end = HeapBytesInUse();
-            platform_seen->Finish();
-        }
-    };
-    SoakPlatform platform(kSeed, 0.3, RandomDuelKey, watch);
-    platform_seen = &platform;
-    platform.TypeFirst("2");
+    DuelChecks checks;
     // A fractional target: whole scores never equal it, so nobody wins.
-    platform.TypeFirst("98.5\r");
+    const SoakFigures figures = PlaySoak({kSeed, "2", "98.5\r", RandomDuelKey, kShots}, checks);
 
-    const auto started = std::chrono::steady_clock::now();
-    {
-        Console con(platform);
-        EXPECT_THROW(MainMenu(con), SoakPlatform::Done);
-    }
-    const double real_s =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-
-    for (const std::string& failure : checker.failures)
-        ADD_FAILURE() << failure;
-    EXPECT_GE(checker.shots, kShots);
-    EXPECT_EQ(checker.goals[0] + checker.goals[1] + checker.saves + checker.misses, checker.shots);
+    EXPECT_EQ(checks.goals[0] + checks.goals[1] + checks.saves + checks.misses, checks.shots());
     // Random play reaches every outcome for both, and the dialog, many times over.
-    EXPECT_GT(checker.goals[0], kShots / 10);
-    EXPECT_GT(checker.goals[1], kShots / 10);
-    EXPECT_GT(checker.saves, kShots / 100);
-    EXPECT_GT(checker.misses, kShots / 50);
-    EXPECT_GT(checker.quit_questions, 100);
-    EXPECT_EQ(checker.shown_score, checker.goals) << "the last score line";
-    ASSERT_TRUE(checker.heap_at_baseline.has_value());
-    if (*checker.heap_at_baseline != 0) {
-        EXPECT_LE(checker.heap_at_end, *checker.heap_at_baseline + kHeapSlackBytes)
-            << "from shot " << kMemoryBaselineShot << " to shot " << kShots;
-    }
+    EXPECT_GT(checks.goals[0], kShots / 10);
+    EXPECT_GT(checks.goals[1], kShots / 10);
+    EXPECT_GT(checks.saves, kShots / 100);
+    EXPECT_GT(checks.misses, kShots / 50);
+    EXPECT_GT(checks.quit_questions, 100);
+    EXPECT_EQ(checks.shown_score, checks.goals) << "the last score line";
 
     std::printf(
         "duel soak: %d shots (%d and %d goals, %d saves, %d misses), %d quit dialogs, "
         "%llu keys, %llu screens (%llu checked), %.0f s virtual, %.2f s real, "
         "heap %zu -> %zu bytes\n",
-        checker.shots, checker.goals[0], checker.goals[1], checker.saves, checker.misses,
-        checker.quit_questions, static_cast<unsigned long long>(platform.keys_given()),
-        static_cast<unsigned long long>(platform.shows()),
-        static_cast<unsigned long long>(checker.frames_checked), platform.virtual_seconds(), real_s,
-        *checker.heap_at_baseline, checker.heap_at_end);
+        checks.shots(), checks.goals[0], checks.goals[1], checks.saves, checks.misses,
+        checks.quit_questions, static_cast<unsigned long long>(figures.keys),
+        static_cast<unsigned long long>(figures.shows),
+        static_cast<unsigned long long>(checks.frames_checked), figures.virtual_s, figures.real_s,
+        figures.heap_at_baseline, figures.heap_at_end);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "support/support.h"
 
+#include <algorithm>
 #include <ostream>
+#include <utility>
 
 #include "console/cp437.h"
 #include "console/glyph_recognition.h"
@@ -11,6 +13,8 @@ std::ostream& operator<<(std::ostream& out, Ending ending) {
             return out << "ProgramEnd";
         case Ending::ScriptUsedUp:
             return out << "ScriptUsedUp";
+        case Ending::Stalled:
+            return out << "Stalled";
         case Ending::ProgramError:
             return out << "ProgramError";
         case Ending::Stuck:
@@ -29,9 +33,12 @@ GameRun RunGame(ScriptedPlatform& platform, const std::function<void(Console&)>&
         game(con);
         run.ending = Ending::Returned;
     } catch (const ProgramEnd&) {
+        con.Show();
         run.ending = Ending::ProgramEnd;
     } catch (const ScriptedPlatform::ScriptUsedUp&) {
         run.ending = Ending::ScriptUsedUp;
+    } catch (const ScriptedPlatform::Stalled&) {
+        run.ending = Ending::Stalled;
     } catch (const ProgramError&) {
         run.ending = Ending::ProgramError;
     } catch (const ScriptedPlatform::Stuck&) {
@@ -40,6 +47,10 @@ GameRun RunGame(ScriptedPlatform& platform, const std::function<void(Console&)>&
     run.elapsed = platform.Now() - start;
     run.screen = con.screen();
     return run;
+}
+
+double SecondsBetween(Instant from, Instant to) {
+    return std::chrono::duration<double>(to - from).count();
 }
 
 std::optional<Cell> CellAt(const Screen& screen, int row, int column) {
@@ -51,16 +62,23 @@ std::optional<Cell> CellAt(const Screen& screen, int row, int column) {
     return Cell{glyph->character, glyph->attribute};
 }
 
-std::string RowText(const Screen& screen, int row) {
+char CharAt(const Screen& screen, int row, int column) {
+    const std::optional<Cell> cell = CellAt(screen, row, column);
+    return cell ? static_cast<char>(cell->character) : kUnreadable;
+}
+
+int ColourAt(const Screen& screen, int row, int column) {
+    const std::optional<Cell> cell = CellAt(screen, row, column);
+    if (!cell)
+        return -1;
+    return ForegroundOf(cell->attribute) + (BlinksOf(cell->attribute) ? 16 : 0);
+}
+
+std::string RowText(const Screen& screen, int row, int first_column) {
     std::string text;
-    std::size_t length_without_trailing_blanks = 0;
-    for (int column = 1; column <= kColumns; ++column) {
-        const std::optional<Cell> cell = CellAt(screen, row, column);
-        text += cell ? Cp437ToUtf8(cell->character) : "\xEF\xBF\xBD";
-        if (!cell || cell->character != ' ')
-            length_without_trailing_blanks = text.size();
-    }
-    text.resize(length_without_trailing_blanks);
+    for (int column = first_column; column <= kColumns; ++column)
+        text += CharAt(screen, row, column);
+    text.erase(text.find_last_not_of(' ') + 1);
     return text;
 }
 
@@ -71,8 +89,29 @@ std::string ScreenText(const Screen& screen) {
     return text;
 }
 
+ScreenTest RowIs(int row, std::string text) {
+    return [row, text = std::move(text)](const Screen& screen) {
+        return RowText(screen, row) == text;
+    };
+}
+
 RowColumn CursorAt(const Screen& screen) {
     return {screen.cursor().row, screen.cursor().column};
+}
+
+PlatformCalls::PlatformCalls(ScriptedPlatform& platform)
+    : calls_(std::make_shared<std::vector<std::string>>()) {
+    auto note = [calls = calls_](const char* call) {
+        return [calls, call](const Screen&) { calls->push_back(call); };
+    };
+    platform.OnEveryShow(note("show"));
+    platform.OnEverySleep([calls = calls_](const Screen&, Instant) { calls->push_back("sleep"); });
+    platform.OnEveryWait(note("wait for input"));
+    platform.OnEveryPoll(note("collect"));
+}
+
+int PlatformCalls::count(std::string_view call) const {
+    return static_cast<int>(std::count(calls_->begin(), calls_->end(), call));
 }
 
 void PrintTo(const Cell& cell, std::ostream* out) {

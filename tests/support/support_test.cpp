@@ -52,7 +52,7 @@ TEST(RunGame, GivesTheElapsedVirtualTimeAndTheFinalScreen) {
     EXPECT_EQ(CursorAt(run.screen), (RowColumn{1, 5}));
 }
 
-TEST(RowText, ShowsCodePage437GlyphsAndDropsTrailingBlanks) {
+TEST(RowText, GivesTheCodePage437BytesFromTheColumnOnWithoutTrailingBlanks) {
     Screen screen;
     const std::string bytes =
         "\x01\x02 \x18\x19\x1B\x1A \xB0\xDB\xDC\xDF f\x81r schie\xE1"
@@ -61,8 +61,48 @@ TEST(RowText, ShowsCodePage437GlyphsAndDropsTrailingBlanks) {
         screen.SetCell(2, static_cast<int>(i) + 3,
                        Cell{static_cast<std::uint8_t>(bytes[i]), TextAttribute(7, 0)});
     }
-    EXPECT_EQ(RowText(screen, 2), "  ☺☻ ↑↓←→ ░█▄▀ für schießen");
+    EXPECT_EQ(RowText(screen, 2), "  " + bytes);
+    EXPECT_EQ(RowText(screen, 2, 5), bytes.substr(2));
     EXPECT_EQ(RowText(screen, 1), "");
+    EXPECT_EQ(RowText(screen, 2, 80), "");
+}
+
+// On the graphics screen each cell is read back from its pixels: a glyph in one colour on black,
+// a blank, or nothing readable.
+TEST(RowText, ReadsTheGraphicsScreenFromItsPixels) {
+    ScriptedPlatform platform;
+    Console con(platform);
+    con.SwitchToGraphics();
+    con.SetForeground(14);
+    con.MoveCursor(3, 2);
+    con.PrintText("Tor \x02", LineEnd::No);
+    con.MoveCursor(3, 10);
+    con.PrintText("A", LineEnd::No);
+    con.FillBox({72, 40}, {72, 40}, 2);  // a pixel of another colour spoils the A
+    const Screen& screen = con.screen();
+    EXPECT_EQ(RowText(screen, 3), std::string(" Tor \x02   ") + kUnreadable);
+    EXPECT_EQ(CharAt(screen, 3, 6), '\x02');
+    EXPECT_EQ(ColourAt(screen, 3, 6), 14);
+    EXPECT_EQ(ColourAt(screen, 3, 7), 0);  // a blank has no colour of its own
+    EXPECT_EQ(CharAt(screen, 3, 10), kUnreadable);
+    EXPECT_EQ(ColourAt(screen, 3, 10), -1);
+    EXPECT_EQ(CellAt(screen, 3, 10), std::nullopt);
+}
+
+TEST(ColourAt, GivesTheForegroundOfATextCellWithBlinkingAs16To31) {
+    Screen screen;
+    screen.SetCell(1, 1, Cell{'a', TextAttribute(30, 0)});
+    screen.SetCell(1, 2, Cell{'b', TextAttribute(4, 0)});
+    EXPECT_EQ(ColourAt(screen, 1, 1), 30);
+    EXPECT_EQ(ColourAt(screen, 1, 2), 4);
+}
+
+TEST(RowIs, TestsTheRowAsItReads) {
+    Screen screen;
+    screen.SetCell(24, 3, Cell{'x', TextAttribute(7, 0)});
+    EXPECT_TRUE(RowIs(24, "  x")(screen));
+    EXPECT_FALSE(RowIs(24, "x")(screen));
+    EXPECT_TRUE(RowIs(23, "")(screen));
 }
 
 TEST(ScreenText, HasOneLinePerRow) {

@@ -14,32 +14,6 @@
 
 namespace {
 
-// The scripted platform with the window's way of watching the keys it hands over.
-class WatchedPlatform final : public Platform {
-  public:
-    ScriptedPlatform script;
-    LastScreenWatch watch;
-
-    Instant Now() override { return script.Now(); }
-    double LocalTimeOfDaySeconds() override { return script.LocalTimeOfDaySeconds(); }
-    void SleepUntil(Instant deadline) override { script.SleepUntil(deadline); }
-    void WaitForInput(Instant deadline) override { script.WaitForInput(deadline); }
-    void CollectKeys(KeyQueue& queue) override {
-        const std::size_t before = queue.Size();
-        script.CollectKeys(queue);
-        if (queue.Size() > before && screen_)
-            watch.KeysHandedOver(*screen_);
-    }
-    void Show(const Screen& screen) override {
-        screen_ = &screen;
-        script.Show(screen);
-    }
-    void Bell() override { script.Bell(); }
-
-  private:
-    const Screen* screen_ = nullptr;
-};
-
 struct EndCase {
     const char* name;
     std::vector<KeyValue> keys;
@@ -67,19 +41,22 @@ TEST(LastScreen, EndsWithSomethingToRead) {
     };
     // clang-format on
     for (const EndCase& c : cases) {
-        WatchedPlatform platform;
+        ScriptedPlatform platform;
+        // The window tells its watch of every key hand-over.
+        LastScreenWatch watch;
+        platform.OnKeysHandedOver([&](const Screen& screen) { watch.KeysHandedOver(screen); });
         for (const KeyValue& key : c.keys) {
             if (key.size() > 1 && key[0] != '\0')
-                platform.script.TypeWhenIdle(key);
+                platform.TypeWhenIdle(key);
             else
-                platform.script.KeyWhenIdle(key);
+                platform.KeyWhenIdle(key);
         }
         Console con(platform);
         const ProgramOutcome outcome = RunProgram(con);
         ASSERT_EQ(outcome.exit_status, 0) << c.name;
-        ASSERT_EQ(platform.script.entries_left(), 0u) << c.name << ": the game ended early";
+        ASSERT_EQ(platform.entries_left(), 0u) << c.name << ": the game ended early";
         EXPECT_EQ(RowText(con.screen(), 1), c.first_row) << c.name;
-        EXPECT_EQ(platform.watch.SomethingToRead(con.screen()), c.something_to_read) << c.name;
+        EXPECT_EQ(watch.SomethingToRead(con.screen()), c.something_to_read) << c.name;
     }
 }
 

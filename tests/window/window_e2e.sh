@@ -12,14 +12,11 @@ daxo_window=$1
 x_window=$2
 window_check=$3
 timeout_s=${DAXO_E2E_TIMEOUT_S:-60}
+TMUX_TIMEOUT_S=$timeout_s  # for poll
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/tmux_helper.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
 
 echo "no display: one line on stderr and a failure"
 status=0
@@ -46,15 +43,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-# Polls a command until it succeeds; gives up after the timeout.
-poll() {
-  local deadline=$((SECONDS + timeout_s))
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.2
-  done
-}
 
 # A display of our own; Xvfb prints its number when it is ready.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &

@@ -1,42 +1,89 @@
 // A platform in virtual time for tests and tools. Time stands still while the game computes and
 // jumps to each deadline at once, so a whole match runs in milliseconds and its virtual duration
-// is exact. Keys come from a script; the screen can be looked at whenever the game waits.
+// is exact. A script plays the person at the keyboard; watchers follow the run as it goes.
+//
+// The script is a list of entries, each fired once, in the order they were added: an entry waits
+// until the one before it has fired, then fires at the first moment that suits it.
+//   - at a virtual time: once the clock has reached it;
+//   - at a show: when the game shows a screen that passes the entry's test;
+//   - at a poll: when the game polls for keys and the screen passes the test;
+//   - when idle: when the game waits for a key with nothing to do for the second time since keys
+//     were last handed over, so it has run a whole pass with nothing to do (a turn loop has then
+//     printed its score line), as it would before a person's next key; and the screen passes the
+//     test.
+// An entry gives keys, looks at the screen, or both. Its keys arrive the moment it fires and are
+// handed over at that poll, or else at the next one; the look sees the screen as it stands
+// (drawn, perhaps not yet shown). While the game waits for a key and no entry is due, the clock
+// runs on to the wait's deadline, or to the time of the next entry if that comes first.
+//
+//     ScriptedPlatform platform;
+//     platform.TypeWhenIdle("1");                       // the menu's choice, then the win target
+//     platform.TypeWhenIdle("3\r");
+//     platform.AtPoll(BallInColumn(78), {"+"});         // the keeper steps at the last moment
+//     platform.WhenIdle([&](const Screen& screen) { after = screen; });
+//
+// The run ends with ScriptUsedUp when the game waits for a key after the last entry has fired.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string_view>
-#include <variant>
+#include <utility>
 #include <vector>
 
 #include "console/platform.h"
 
 class ScriptedPlatform final : public Platform {
   public:
-    // Thrown when the game waits for a key and the script has nothing more to give: the
-    // scripted session is over.
+    using ScreenTest = std::function<bool(const Screen&)>;
+    using Look = std::function<void(const Screen&)>;
+    using SleepWatcher = std::function<void(const Screen&, Instant deadline)>;
+
+    // Thrown when the game waits for a key and the script has nothing more to give: the scripted
+    // session is over.
     struct ScriptUsedUp {};
+    // Thrown when the game polls for keys a million times in a row without ever waiting or
+    // sleeping: in virtual time such a loop would never end.
+    struct Stuck {};
+    // Thrown when the game has waited for a key a hundred thousand times in a row (some hours of
+    // virtual time) while nothing fired and no key came: the next entry waits for a screen that
+    // never comes.
+    struct Stalled {};
 
     // The virtual clock starts at Instant{0}, at the given local time of day.
     explicit ScriptedPlatform(double start_time_of_day_s = 12 * 60 * 60);
 
-    // Thrown when the game polls for keys a million times in a row without ever waiting or
-    // sleeping: in virtual time such a loop would never end.
-    struct Stuck {};
-
-    // Script entries are taken in the order they were added.
-    // A key that arrives at virtual time t.
+    // Entries, by when they fire.
     void KeyAt(Instant t, KeyValue key);
-    // A key that arrives the next time the game waits for a key with nothing waiting.
     void KeyWhenIdle(KeyValue key);
-    // Each byte of text as its own key, one each time the game waits.
+    // Keys that arrive together, so that the game finds them all waiting at its next poll.
+    void KeysWhenIdle(std::vector<KeyValue> keys);
+    // Each byte of the text as its own key, each when the game is idle again.
     void TypeWhenIdle(std::string_view text);
-    // Runs the action with the screen the next time the game waits for a key.
-    void WhenIdle(std::function<void(const Screen&)> action);
+    void WhenIdle(Look look);
+    // When idle, once the screen passes the test.
+    void WhenIdle(ScreenTest test, Look look);
+    void AtShow(ScreenTest test, std::vector<KeyValue> keys = {}, Look look = {});
+    void AtPoll(ScreenTest test, std::vector<KeyValue> keys = {}, Look look = {});
 
+    // Watchers see every moment of their kind, beside the script, with the screen as it stands.
+    void OnEveryShow(Look watcher) { show_watchers_.push_back(std::move(watcher)); }
+    // At the start of every poll; a key it presses is handed over in that poll.
+    void OnEveryPoll(Look watcher) { poll_watchers_.push_back(std::move(watcher)); }
+    // Every wait for a key, before the script's entries are looked at.
+    void OnEveryWait(Look watcher) { wait_watchers_.push_back(std::move(watcher)); }
+    // Every sleep, before the clock moves to its deadline.
+    void OnEverySleep(SleepWatcher watcher) { sleep_watchers_.push_back(std::move(watcher)); }
+    // Every poll that hands keys over, after it has.
+    void OnKeysHandedOver(Look watcher) { handover_watchers_.push_back(std::move(watcher)); }
+
+    // A key that arrives now, pressed by a watcher or a look: it is handed over at this poll or
+    // the next one. The empty value presses nothing.
+    void Press(KeyValue key);
     // Lets virtual time pass, as slow work would.
     void Advance(Instant duration) { now_ += duration; }
 
-    // Script entries not yet taken.
+    // Script entries not yet fired.
     std::size_t entries_left() const { return script_.size() - next_; }
     int bells() const { return bells_; }
     int shows() const { return shows_; }
@@ -50,25 +97,42 @@ class ScriptedPlatform final : public Platform {
     void Bell() override { ++bells_; }
 
   private:
-    struct TimedKey {
-        Instant at;
-        KeyValue key;
+    // When an entry fires (see the top of this file).
+    enum class Moment { Time, Show, Poll, Idle };
+    struct Entry {
+        Moment moment = Moment::Idle;
+        Instant at{0};    // for Moment::Time
+        ScreenTest test;  // none: any screen passes
+        std::vector<KeyValue> keys;
+        Look look;
     };
-    struct IdleKey {
-        KeyValue key;
-    };
-    struct IdleAction {
-        std::function<void(const Screen&)> action;
-    };
-    using Entry = std::variant<TimedKey, IdleKey, IdleAction>;
+
+    // The screen last shown, which is the console's own as it stands; a blank one before the
+    // first show.
+    const Screen& shown() const { return last_shown_ != nullptr ? *last_shown_ : blank_; }
+    void Add(Entry entry);
+    bool Due(const Entry& entry, Moment moment) const;
+    // Fires every entry due at the moment, in order, as long as the next one is due too.
+    void FireDue(Moment moment);
+    void Watch(const std::vector<Look>& watchers);
+    // The latest the clock may run to in a wait with nothing due.
+    Instant WaitEnd(Instant deadline) const;
 
     double start_time_of_day_s_;
     Instant now_{0};
     std::vector<Entry> script_;
     std::size_t next_ = 0;
-    std::vector<KeyValue> arrived_;
+    std::vector<KeyValue> arrived_;  // pressed, not yet handed over
+    bool waited_since_keys_ = false;
     const Screen* last_shown_ = nullptr;
+    Screen blank_;
     int collects_without_wait_ = 0;
+    int waits_without_progress_ = 0;
     int bells_ = 0;
     int shows_ = 0;
+    std::vector<Look> show_watchers_;
+    std::vector<Look> poll_watchers_;
+    std::vector<Look> wait_watchers_;
+    std::vector<SleepWatcher> sleep_watchers_;
+    std::vector<Look> handover_watchers_;
 };
