@@ -95,6 +95,9 @@ expect_screen() {
 }
 
 window_size() { xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}'; }
+# Whether the window's size is, or is not, the given one; read afresh at every poll.
+size_is() { [[ $(window_size) == "$1" ]]; }
+size_is_not() { ! size_is "$1"; }
 
 expect_exit_status() {
   local expected=$1
@@ -118,10 +121,10 @@ send_keys 3 x Up F1  # ignored by the menu
 expect_screen
 first_size=$(window_size)
 xdotool key alt+Return
-poll test "$(window_size)" != "$first_size" || fail "Alt+Enter did not switch to full screen"
+poll size_is_not "$first_size" || fail "Alt+Enter did not switch to full screen"
 expect_screen
 xdotool key alt+Return
-poll test "$(window_size)" = "$first_size" || fail "Alt+Enter did not switch back"
+poll size_is "$first_size" || fail "Alt+Enter did not switch back"
 expect_screen
 send_keys Esc
 expect_exit_status_0
@@ -212,10 +215,10 @@ reach_end 1 3 Enter Esc J
 expect_kept 1 3 Enter Esc J
 first_size=$(window_size)
 xdotool key alt+Return
-poll test "$(window_size)" != "$first_size" || fail "Alt+Enter did not switch to full screen"
+poll size_is_not "$first_size" || fail "Alt+Enter did not switch to full screen"
 expect_kept 1 3 Enter Esc J
 xdotool key alt+Return
-poll test "$(window_size)" = "$first_size" || fail "Alt+Enter did not switch back"
+poll size_is "$first_size" || fail "Alt+Enter did not switch back"
 expect_kept 1 3 Enter Esc J
 send_keys x
 expect_exit_status_0
