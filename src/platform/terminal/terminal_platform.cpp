@@ -29,7 +29,6 @@
 
 namespace {
 
-
 termios RawModeOf(termios settings) {
     settings.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
                                                ICRNL | IXON | IXOFF);
