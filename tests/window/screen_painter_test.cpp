@@ -235,4 +235,23 @@ TEST(ScreenPainter, BlinkOfBlanksCostsNothing) {
     EXPECT_TRUE(painter.Update(screen, {false, true}).empty());
 }
 
+// A waiting front end wakes at the next turn of what the picture shows blinking: nothing, the
+// characters (about 228 ms a phase), or the cursor, which blinks twice as fast.
+TEST(ScreenPainter, NextBlinkTurnFollowsWhatBlinks) {
+    constexpr Instant kSince{50'000'000};
+    Screen screen;
+    ScreenPainter painter;
+    painter.Update(screen, {});
+    EXPECT_EQ(painter.NextBlinkTurn(kSince), std::nullopt);
+
+    screen.SetCell(5, 5, {'B', TextAttribute(20, 0)});
+    painter.Update(screen, {});
+    EXPECT_EQ(painter.NextBlinkTurn(kSince), kCharacterBlinkPhase);
+
+    screen.SetCursor({1, 1, true, CursorShape::Underline});
+    painter.Update(screen, {});
+    EXPECT_EQ(painter.NextBlinkTurn(kSince), kCursorBlinkPhase);
+    EXPECT_EQ(painter.NextBlinkTurn(kCursorBlinkPhase + kSince), 2 * kCursorBlinkPhase);
+}
+
 }  // namespace

@@ -54,15 +54,9 @@ void WebPlatform::Paint() {
 }
 
 Instant WebPlatform::NextWake(Instant deadline) const {
-    Instant phase{};
-    if (painter_.shows_blinking_characters())
-        phase = kCharacterBlinkPhase;
-    if (painter_.shows_cursor())
-        phase = kCursorBlinkPhase;
-    if (phase == Instant{})
-        return deadline;
     const Instant now = FromMs(daxo_now_ms());
-    return std::min(deadline, blink_origin_ + NextBlinkChange(now - blink_origin_, phase));
+    const std::optional<Instant> turn = painter_.NextBlinkTurn(now - blink_origin_);
+    return turn ? std::min(deadline, blink_origin_ + *turn) : deadline;
 }
 
 void WebPlatform::Wait(Instant deadline, bool wake_on_key) {

@@ -189,3 +189,12 @@ Picture PaintScreen(const Screen& screen, BlinkState blink) {
     painter.Update(screen, blink);
     return painter.picture();
 }
+
+std::optional<Instant> ScreenPainter::NextBlinkTurn(Instant since_origin) const {
+    // The cursor blinks twice as fast as the characters, so its phase decides where it shows.
+    if (shows_cursor())
+        return NextBlinkChange(since_origin, kCursorBlinkPhase);
+    if (shows_blinking_characters())
+        return NextBlinkChange(since_origin, kCharacterBlinkPhase);
+    return std::nullopt;
+}

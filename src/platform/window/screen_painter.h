@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "console/screen.h"
 #include "platform/window/blink_timing.h"
@@ -33,6 +34,10 @@ class ScreenPainter {
     // waiting window knows when it must wake to repaint.
     bool shows_blinking_characters() const { return blinking_cells_ > 0; }
     bool shows_cursor() const { return cursor_.visible; }
+
+    // The first moment after since_origin (counted from the blink's origin) at which the
+    // picture shown last looks different by its blink alone; nothing when nothing in it blinks.
+    std::optional<Instant> NextBlinkTurn(Instant since_origin) const;
 
   private:
     PixelRect RepaintAll(const Screen& screen);

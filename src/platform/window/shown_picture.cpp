@@ -20,12 +20,6 @@ PixelRect ShownPicture::Update(const Screen& screen, Instant now, const WindowBe
 Instant ShownPicture::NextChange(Instant now, Instant deadline, const WindowBell& bell) const {
     if (showing_flash_)
         deadline = std::min(deadline, bell.flash_end());
-    Instant phase{};
-    if (painter_.shows_blinking_characters())
-        phase = kCharacterBlinkPhase;
-    if (painter_.shows_cursor())
-        phase = kCursorBlinkPhase;
-    if (phase == Instant{})
-        return deadline;
-    return std::min(deadline, blink_origin_ + NextBlinkChange(now - blink_origin_, phase));
+    const std::optional<Instant> turn = painter_.NextBlinkTurn(now - blink_origin_);
+    return turn ? std::min(deadline, blink_origin_ + *turn) : deadline;
 }
