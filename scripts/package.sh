@@ -9,7 +9,8 @@
 # The compiler gets Debian's flags for packages (dpkg-buildflags, with every hardening feature),
 # then CXXFLAGS from the environment; the optimisation stays that of the Release build.
 set -euo pipefail
-DAXO_SETUP_BUILD=0 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+daxo_install package
 
 package_dir=${DAXO_PACKAGE_BUILD_DIR:-$root/build-package}
 cd "$root"
@@ -18,9 +19,10 @@ cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) ${
 ldflags="$(dpkg-buildflags --get LDFLAGS) ${LDFLAGS:-}"
 
 cmake -S "$root" -B "$package_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDAXO_TESTS=OFF \
+    -DDAXO_BENCH=OFF -DDAXO_WINDOW=ON \
     -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
     >/dev/null
-cmake --build "$package_dir" --parallel
+cmake --build "$package_dir"
 rm -f "$package_dir"/*.deb
 (cd "$package_dir" && cpack -G DEB >/dev/null)
 ls "$package_dir"/*.deb

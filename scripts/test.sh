@@ -15,6 +15,8 @@
 set -euo pipefail
 warnings_as_errors=ON
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+daxo_install test
+daxo_build -DDAXO_TESTS=ON -DDAXO_BENCH=ON -DDAXO_WINDOW=ON
 
 jobs=$(nproc)
 release_dir=${DAXO_RELEASE_BUILD_DIR:-$root/build-release}
@@ -29,7 +31,7 @@ build() {
     local dir=$1 target=$2
     shift 2
     cmake -S "$root" -B "$dir" -G Ninja -DDAXO_WERROR=ON "$@" >/dev/null &&
-        cmake --build "$dir" --parallel --target "$target"
+        cmake --build "$dir" --target "$target"
 }
 
 stage "Tests ($build_dir)"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets up and builds the game for the browser into build-web/, then serves it on
-# http://127.0.0.1:8080/ until Ctrl+C. build-web/ is a folder of static files that any static
-# web host serves as it is.
+# Installs what the web build needs, builds the game for the browser into build-web/, then
+# serves it on http://127.0.0.1:8080/ until Ctrl+C. build-web/ is a folder of static files that
+# any static web host serves as it is. The terminal game is not built.
 #
 #   ./scripts/web.sh [--port N]
 set -euo pipefail
@@ -22,5 +22,6 @@ while (($#)); do
 done
 
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+daxo_install web
 source "$root/scripts/web_build.sh"
 exec node "$root/tools/web/serve.mjs" --port "$port" "$web_dir"

@@ -13,4 +13,4 @@ web_cmake_dir=${DAXO_WEB_CMAKE_DIR:-$root/build-wasm}
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 emcmake cmake -S "$root" -B "$web_cmake_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DDAXO_WEB_SITE_DIR="$web_dir" >/dev/null &&
-    cmake --build "$web_cmake_dir" --parallel
+    cmake --build "$web_cmake_dir"

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The build's options, each configured in a scratch folder: DAXO_WINDOW (auto, ON, OFF) builds
+# the window where SDL2 is found, always or never; DAXO_BENCH builds the benchmarks only when
+# asked; a machine without GoogleTest configures without the tests. SDL2 and GoogleTest are
+# hidden from CMake where a case needs them missing.
+#
+#   options_test.sh SOURCE_DIR
+#
+# Exit status 0 passed, 1 failed.
+set -uo pipefail
+
+source_dir=$(cd "$1" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/daxo-options.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+no_sdl2=(-DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON -DCMAKE_DISABLE_FIND_PACKAGE_PkgConfig=ON)
+no_gtest=(-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON)
+
+# expect CASE STATUS TARGETS -- OPTIONS...: configuring with the options ends with STATUS (0 or
+# 1); on 0 the build has exactly those of daxo-window, pacing_bench and key_queue_test that
+# TARGETS names, on 1 the message names TARGETS.
+expect() {
+    local name=$1 status=$2 expected=$3
+    shift 4
+    local dir=$work/$failures-${name// /_} got=0
+    cmake -S "$source_dir" -B "$dir" -G Ninja "$@" >"$dir.log" 2>&1 || got=1
+    if ((got != status)); then
+        echo "FAIL: $name: status $got: $(tail -5 "$dir.log")" >&2
+        failures=$((failures + 1))
+    elif ((status == 0)); then
+        local targets
+        targets=$(ninja -C "$dir" -t targets all |
+            grep -oE '^(daxo-window|bench/pacing_bench|tests/console/key_queue_test):' |
+            tr -d : | sed 's|.*/||' | sort | tr '\n' ' ')
+        if [[ $targets != "$expected" ]]; then
+            echo "FAIL: $name: targets '$targets', not '$expected'" >&2
+            failures=$((failures + 1))
+        fi
+    elif ! grep -q "$expected" "$dir.log"; then
+        echo "FAIL: $name: the message does not say '$expected': $(tail -5 "$dir.log")" >&2
+        failures=$((failures + 1))
+    fi
+    rm -rf "$dir" "$dir.log"
+}
+
+expect "the defaults" 0 "daxo-window key_queue_test " --
+expect "the window off" 0 "key_queue_test " -- -DDAXO_WINDOW=OFF
+expect "the window on" 0 "daxo-window key_queue_test " -- -DDAXO_WINDOW=on
+expect "auto without SDL2" 0 "key_queue_test " -- "${no_sdl2[@]}"
+expect "on without SDL2" 1 "DAXO_WINDOW is ON but SDL2 is not found" -- -DDAXO_WINDOW=ON \
+    "${no_sdl2[@]}"
+expect "a window neither auto, on nor off" 1 "DAXO_WINDOW is auto, ON or OFF" -- \
+    -DDAXO_WINDOW=yes
+expect "the benchmarks" 0 "daxo-window key_queue_test pacing_bench " -- -DDAXO_BENCH=ON
+expect "no GoogleTest" 0 "daxo-window " -- "${no_gtest[@]}"
+
+((failures == 0)) || exit 1
+echo "passed"
