@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game as a Release build in build-package/ and makes its
-# Debian packages there with CPack:
+# Installs what is missing, builds the game in build-package/ as Debian builds its packages and
+# makes the packages there with CPack:
 #   daxo_<version>_<arch>.deb         the game in a terminal, with its manual page
 #   daxo-window_<version>_<arch>.deb  the game in a window, its menu entry, icon and AppStream data
+#   daxo-dbgsym_<version>_<arch>.ddeb, daxo-window-dbgsym_<version>_<arch>.ddeb
+#                                     the executables' debug symbols
 # Install them with `sudo apt install ./build-package/daxo_*.deb ./build-package/daxo-window_*.deb`
 # (the first alone on a system without a desktop); `sudo apt remove daxo` removes both.
 #
-# The compiler gets Debian's flags for packages (dpkg-buildflags, with every hardening feature),
-# then CXXFLAGS from the environment; the optimisation stays that of the Release build.
+# The compiler gets Debian's flags for packages alone (dpkg-buildflags, with every hardening
+# feature; DEB_CXXFLAGS_APPEND and the like add to them): the build type None adds none of
+# CMake's own. The files' times are SOURCE_DATE_EPOCH,
+# by default the day of the changelog's newest entry, so two builds of one version make the same
+# bytes.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 daxo_install package
@@ -15,14 +20,17 @@ daxo_install package
 package_dir=${DAXO_PACKAGE_BUILD_DIR:-$root/build-package}
 cd "$root"
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) ${CXXFLAGS:-}"
-ldflags="$(dpkg-buildflags --get LDFLAGS) ${LDFLAGS:-}"
+if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
+    SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l packaging/changelog -S Timestamp)
+    export SOURCE_DATE_EPOCH
+fi
+cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+ldflags=$(dpkg-buildflags --get LDFLAGS)
 
-cmake -S "$root" -B "$package_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDAXO_TESTS=OFF \
-    -DDAXO_BENCH=OFF -DDAXO_WINDOW=ON \
-    -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
-    >/dev/null
+cmake -S "$root" -B "$package_dir" -G Ninja -DCMAKE_BUILD_TYPE=None -DDAXO_TESTS=OFF \
+    -DDAXO_BENCH=OFF -DDAXO_WINDOW=ON -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_CXX_FLAGS="$cxxflags" \
+    -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
 cmake --build "$package_dir"
-rm -f "$package_dir"/*.deb
+rm -f "$package_dir"/*.deb "$package_dir"/*.ddeb
 (cd "$package_dir" && cpack -G DEB >/dev/null)
-ls "$package_dir"/*.deb
+ls "$package_dir"/*.deb "$package_dir"/*.ddeb

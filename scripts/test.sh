@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Sets up and builds the game, then runs every test: the whole suite in build/, the suite again
-# built for release with GCC in build-release/, once more built with AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-sanitize/, each fuzzer for a bounded time in build-fuzz/
-# (clang, libFuzzer), the Debian packages of scripts/package.sh in build-package/, unpacked and
-# checked, and the web build in build-web/ played in a real browser (tests/web). Every build of
-# the tests treats warnings as errors. Every stage runs even when an earlier one failed; the
-# script fails if any of them did.
+# Installs what the tests need and builds everything, then runs every test: the whole suite in
+# build/, the suite again built for release with GCC in build-release/, once more built with
+# AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize/, each fuzzer for a bounded
+# time in build-fuzz/ (clang, libFuzzer), the Debian packages of scripts/package.sh in
+# build-package/, unpacked and checked and made twice more to the same bytes, and the web build
+# in build-web/ played in a real browser (tests/web). Every build of the tests treats warnings as
+# errors. Every stage runs even when an earlier one failed; the script fails if any of them did.
 #
 # The release and the sanitized runs leave out the end-to-end tests (label e2e: tmux, Xvfb).
 # They take most of the suite's time, waiting on a real terminal or window, and the scenario
@@ -71,7 +71,8 @@ fi
 package_dir=${DAXO_PACKAGE_BUILD_DIR:-$root/build-package}
 stage "Debian packages ($package_dir)"
 { DAXO_PACKAGE_BUILD_DIR=$package_dir "$root/scripts/package.sh" >/dev/null &&
-    "$root/tests/packaging/package_test.sh" "$package_dir"; } || failed+=(packages)
+    "$root/tests/packaging/package_test.sh" "$package_dir" &&
+    "$root/tests/packaging/reproducible_test.sh" "$root/scripts/package.sh"; } || failed+=(packages)
 
 stage "The page in a browser (build-web, Chromium)"
 # The web build, then the page played in Chromium; a failed step ends the stage.

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The Debian packages that scripts/package.sh made, unpacked into scratch roots and looked at:
-# their names, fields and files; the installed executables run (the terminal game in tmux, the
-# window under Xvfb); the desktop entry, the AppStream data and the manual page validate; lintian
-# finds no error; dpkg installs and removes them in a scratch root without a file left over; and
-# `cmake --install` with another prefix and DESTDIR writes that prefix's paths.
+# their names, fields and files; the licence and the copyright file; the debug-symbol packages,
+# the flags the executables were built with and the files' times; the installed executables run
+# (the terminal game in tmux, the window under Xvfb); the desktop entry, the AppStream data and
+# the manual page validate; lintian finds no error, warning or note; dpkg installs and removes
+# them in a scratch root without a file left over; and `cmake --install` with another prefix and
+# DESTDIR writes that prefix's paths.
 #
 #   package_test.sh BUILD_PACKAGE_DIR
 #
@@ -14,9 +16,12 @@ source "$(dirname "${BASH_SOURCE[0]}")/../e2e/tmux_helper.sh"
 
 build_dir=$(cd "$1" && pwd)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")
+source_dir=$(sed -n 's/^daxo_SOURCE_DIR:STATIC=//p' "$build_dir/CMakeCache.txt")
 arch=$(dpkg --print-architecture)
 game_deb=$build_dir/daxo_${version}_${arch}.deb
 window_deb=$build_dir/daxo-window_${version}_${arch}.deb
+game_ddeb=$build_dir/daxo-dbgsym_${version}_${arch}.ddeb
+window_ddeb=$build_dir/daxo-window-dbgsym_${version}_${arch}.ddeb
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/daxo-package.XXXXXX")
 xvfb_pid=
@@ -84,6 +89,92 @@ done
 expect_contains "$(file -b "$root/usr/share/icons/hicolor/scalable/apps/daxo.svg")" "SVG" \
     "the scalable icon"
 
+step "the licence: COPYING, the README, the copyright file in the machine-readable format"
+cmp -s "$source_dir/COPYING" /usr/share/common-licenses/GPL-2 || fail "COPYING is not the GPL-2"
+expect_contains "$(cat "$source_dir/README.md")" "SPDX-License-Identifier: GPL-2.0-or-later" \
+    "the README"
+for package in daxo daxo-window; do
+    cmp -s "$root/usr/share/doc/$package/copyright" "$source_dir/packaging/copyright" ||
+        fail "the copyright file of $package is not packaging/copyright"
+done
+copyright=$(cat "$source_dir/packaging/copyright")
+expect_eq "$(head -1 <<<"$copyright")" \
+    "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" "the format"
+# The paragraphs, one line each: "files PATTERNS | LICENCE | COPYRIGHT LINES" for the paragraphs
+# of files, "licence NAME" for each licence with its text.
+paragraphs=$(awk -v RS= -F '\n' '
+    {
+        files = ""; licence = ""; holders = ""; text = 0
+        for (i = 1; i <= NF; i++) {
+            if ($i ~ /^Files: /) files = substr($i, 8)
+            else if ($i ~ /^Copyright: /) { holders = substr($i, 12); field = "copyright" }
+            else if ($i ~ /^License: /) { licence = substr($i, 10); field = "license" }
+            else if ($i ~ /^[A-Z][A-Za-z-]*:/) field = ""
+            else if (field == "copyright") holders = holders "; " substr($i, 12)
+            else if (field == "license" && $i ~ /common-licenses/) text = 1
+        }
+        if (files != "") print "files " files " | " licence " | " holders
+        else if (licence != "" && text) print "licence " licence
+    }' <<<"$copyright")
+expect_eq "$(grep '^licence ' <<<"$paragraphs")" "licence GPL-2+"$'\n'"licence GPL-2" \
+    "the licences with their texts"
+expect_eq "$(grep '^files ' <<<"$paragraphs" | cut -d'|' -f1,2)" \
+    "files * | GPL-2+ "$'\n'"files usr/share/consolefonts/default8x16.psf.gz | GPL-2 " \
+    "the paragraphs of files and their licences"
+expect_contains "$(grep '^files \*' <<<"$paragraphs")" "| 2026 The DAXO developers" \
+    "the project's holders"
+# The font's holders, as console-data's own copyright file names them.
+font_holders=$(grep '^files usr/share/consolefonts/' <<<"$paragraphs" | cut -d'|' -f3)
+for holder in "Yann Dirson" "Alcove" "H. Peter Anvin"; do
+    expect_contains "$(cat /usr/share/doc/console-data/copyright)" "$holder" \
+        "console-data's holders"
+    expect_contains "$font_holders" "$holder" "the font's holders"
+done
+
+step "the debug-symbol packages, the executables' flags"
+changelog_time=$(dpkg-parsechangelog -l "$source_dir/packaging/changelog" -S Timestamp)
+for executable in daxo daxo-window; do
+    ddeb=$build_dir/${executable}-dbgsym_${version}_${arch}.ddeb
+    [[ -f $ddeb ]] || fail "missing debug-symbol package $ddeb"
+    expect_eq "$(dpkg-deb -f "$ddeb" Package)" "$executable-dbgsym" "the package of $ddeb"
+    expect_eq "$(dpkg-deb -f "$ddeb" Auto-Built-Package)" debug-symbols "the kind of $ddeb"
+    expect_eq "$(dpkg-deb -f "$ddeb" Depends)" "$executable (= $version)" "the dependency of $ddeb"
+    binary=$root/usr/games/$executable
+    build_id=$(readelf -n "$binary" | sed -n 's/^ *Build ID: //p')
+    expect_eq "$(dpkg-deb -f "$ddeb" Build-Ids)" "$build_id" "the build ID in $ddeb"
+    dpkg-deb -x "$ddeb" "$work/debug"
+    symbols=$work/debug/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug
+    [[ -f $symbols ]] || fail "no symbols by the build ID $build_id in $ddeb"
+    expect_eq "$(readlink "$work/debug/usr/share/doc/$executable-dbgsym")" "$executable" \
+        "the documents of $executable-dbgsym"
+    sections=$(readelf -S --wide "$binary")
+    for section in .debug_info .comment .symtab; do
+        [[ $sections != *" $section "* ]] || fail "$executable keeps its $section section"
+    done
+    expect_contains "$sections" " .gnu_debuglink " "the sections of $executable"
+    # The compiler records its options in the symbols: Debian's, and no optimisation of CMake's
+    # own over them.
+    producers=$(readelf --debug-dump=info "$symbols" 2>/dev/null | grep -A1 DW_AT_producer |
+        grep -o 'GNU C++[^)]*' | sort -u)
+    [[ -n $producers ]] || fail "no compiler named in the symbols of $executable"
+    while read -r producer; do
+        expect_contains "$producer" " -O2" "the options of $executable"
+        expect_contains "$producer" " -fstack-protector-strong" "the options of $executable"
+        [[ $producer != *" -O3"* ]] || fail "$executable built with -O3: $producer"
+    done <<<"$producers"
+done
+# Every file of the packages is dated by the changelog's newest entry, and the changelog they
+# hold is the whole one.
+changelog_date=$(date -u -d "@$changelog_time" '+%Y-%m-%d %H:%M')
+for deb in "$game_deb" "$window_deb" "$game_ddeb" "$window_ddeb"; do
+    other_dates=$(TZ=UTC dpkg-deb -c "$deb" | grep -v " $changelog_date " || true)
+    expect_eq "$other_dates" "" "the files of $deb not dated $changelog_date"
+done
+for package in daxo daxo-window; do
+    cmp -s <(zcat "$root/usr/share/doc/$package/changelog.gz") "$source_dir/packaging/changelog" ||
+        fail "the changelog of $package is not packaging/changelog"
+done
+
 step "the terminal game in tmux: the menu, Esc, status 0"
 tmux_start 80 25 "$root/usr/games/daxo"
 trap cleanup EXIT  # in place of the helper's own, which only stops tmux
@@ -143,6 +234,8 @@ appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate failed
 expect_contains "$(cat "$metainfo")" "<release version=\"$version\"" "the version"
 expect_contains "$(cat "$metainfo")" \
     '<launchable type="desktop-id">daxo-window.desktop</launchable>' "the desktop entry"
+expect_contains "$(cat "$metainfo")" "<project_license>GPL-2.0-or-later</project_license>" \
+    "the licence"
 
 step "the manual page renders without warnings"
 man_page=$root/usr/share/man/man6/daxo.6.gz
@@ -159,10 +252,11 @@ for text in "DAXO $version" "EXIT STATUS" " /usr/games/daxo-window"$'\n' \
     expect_contains "$man_text" "$text" "the manual page"
 done
 
-step "lintian"
-lintian --fail-on error "$game_deb" "$window_deb" 2>&1 |
+step "lintian, its notes included"
+lintian --display-info --fail-on error,warning,info "$game_deb" "$window_deb" "$game_ddeb" \
+    "$window_ddeb" 2>&1 |
     grep -v '^running with root privileges' | tee "$work/lintian.txt"
-((PIPESTATUS[0] == 0)) || fail "lintian found errors"
+((PIPESTATUS[0] == 0)) || fail "lintian found errors, warnings or notes"
 
 step "dpkg installs the packages into a scratch root and removes every file"
 dpkg_root=$work/dpkg-root
