@@ -9,7 +9,7 @@
 // the menu key to the end), for each program, with their ratio.
 //
 // Both draw in 16 colours in a terminal of 80 x 30 (TERM xterm-256color). The game's frames
-// include the 16 bytes of synchronized output around each.
+// include the 16 bytes of synchronized output around those that draw on more than one row.
 //
 //   curses_bytes [--moves N] [--shots N] [--curses-replay PATH]
 #include <spawn.h>
