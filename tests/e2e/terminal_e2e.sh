@@ -4,8 +4,9 @@
 #
 #   terminal_e2e.sh DAXO SCENARIO [ARGUMENTS...]
 #
-# Scenarios: menu, menu_truecolour, ignored_keys, signal NAME STATUS [PLACE], stop_continue,
-# closed_terminal [hangup_ignored] [PLACE] [kill_pane], small_terminal [PLACE], resize PLACE,
+# Scenarios: menu, menu_truecolour, ignored_keys, signal NAME STATUS [PLACE],
+# stop_continue [SIGNAL], closed_terminal [hangup_ignored] [PLACE] [kill_pane],
+# small_terminal [PLACE], resize PLACE,
 # held_key, paste_intro MATCH, typed_after_victory, refused WHY, not_a_terminal,
 # output_not_a_terminal.
 #
@@ -257,14 +258,18 @@ wait_for_stty() {
     done
 }
 
-# A stop from outside gives the terminal back; the continue takes it again and redraws.
+# stop_continue [SIGNAL]: a stop from outside (TSTP, the default, TTIN or TTOU) gives the terminal
+# back; the continue takes it again and redraws. tmux starts its panes with TTIN and TTOU ignored,
+# and a stop that came in ignored stays ignored, so the game gets them in their default state.
 scenario_stop_continue() {
+    local signal=${1:-TSTP}
+    LAUNCH=(env --default-signal="$signal")
     start_menu -u COLORTERM
     local original raw
     original=$(cat "$TMUX_DIR/stty_before")
     raw=$(pane_stty)
     [[ $raw != "$original" ]] || fail "the terminal is not in raw mode while running"
-    kill -s TSTP "$(tmux_pid)"
+    kill -s "$signal" "$(tmux_pid)"
     wait_for_stty "$original" "of the shell while stopped"
     expect_eq "$(tmux_pane_format '#{cursor_flag}')" 1 "cursor visible while stopped"
     # Meanwhile the shell uses the terminal.
@@ -291,12 +296,17 @@ wait_for_process_end() {
 
 # closed_terminal [hangup_ignored] [PLACE] [kill_pane]: the terminal goes away under the game
 # (its tmux server, or only its pane, is killed), which ends instead of reading on; nothing of
-# the game is left running. With the hang-up ignored (nohup) it learns so from its input.
+# the game is left running. With the hang-up ignored (nohup) the hang-up does not end it: it
+# learns so from its input, and ends with status 1 and its message, which a shell that ignores
+# the hang-up too keeps for the test.
 scenario_closed_terminal() {
-    local place=menu how=kill_server word
+    local place=menu how=kill_server word ended=""
     for word in "$@"; do
         case $word in
-            hangup_ignored) LAUNCH=(sh -c 'trap "" HUP; exec "$@"' sh) ;;
+            hangup_ignored)
+                ended=$(mktemp "${TMPDIR:-/tmp}/daxo-e2e-ended.XXXXXX")
+                LAUNCH=(sh -c 'trap "" HUP; "$@" 2>"$0.stderr"; echo $? >"$0"' "$ended")
+                ;;
             kill_pane) how=kill_pane ;;
             *) place=$word ;;
         esac
@@ -315,6 +325,13 @@ scenario_closed_terminal() {
     wait_for_process_end "$pid"
     # Every process of the terminal's session (the game, the shell around it) has ended.
     wait_until "the terminal's session to end" sh -c "! pgrep -s $session >/dev/null"
+    if [[ -n $ended ]]; then
+        local status message
+        status=$(cat "$ended") message=$(cat "$ended.stderr")
+        rm -f "$ended" "$ended.stderr"
+        expect_eq "$status" 1 "exit status with the hang-up ignored (129: ended by it)"
+        expect_eq "$message" "daxo: the terminal was closed" "the message"
+    fi
 }
 
 # small_terminal [PLACE]: a terminal too small for the screen shows a message instead, and the
