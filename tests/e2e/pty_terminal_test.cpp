@@ -9,7 +9,7 @@
 //   reset bytes; later, it gets them in place of what it had not read.
 // - A terminal read slowly from a file left non-blocking: the game waits for room and plays on.
 // - A terminal one row short: it is asked to grow; if it does, the game shows and it is asked
-//   back to its own size at the end; if not, the message stays.
+//   back to its own size at the end, unless its user resized it since; if not, the message stays.
 //
 // Waits poll with a generous bound (a correctness timeout, never a measure of speed).
 #include <fcntl.h>
@@ -372,6 +372,18 @@ TEST(GrowRequest, ATerminalThatGrowsShowsTheGameAndIsAskedBackAtTheEnd) {
     ExpectEndedNormally(game, game.ReadUntilEnd());
     EXPECT_EQ(game.size_requests(), (Requests{{25, 80}, {24, 80}}));
     EXPECT_TRUE(game.output().ends_with("\x1b[8;24;80t")) << "asked back at the very end";
+}
+
+// Its user made it larger still after it grew: it is not asked back to the size it had.
+TEST(GrowRequest, ATerminalResizedByHandAfterItGrewKeepsItsSize) {
+    PtyGame game(Terminal{.rows = 24});
+    ASSERT_TRUE(game.ReadUntil([&] { return !game.size_requests().empty(); }));
+    game.Resize(25, 80);
+    ASSERT_TRUE(game.ReadUntilShown(kMenuShown));
+    game.Resize(30, 100);
+    game.Type("\x1b");
+    ExpectEndedNormally(game, game.ReadUntilEnd());
+    EXPECT_EQ(game.size_requests(), (Requests{{25, 80}})) << "asked back after a resize by hand";
 }
 
 TEST(GrowRequest, ATerminalThatDoesNotGrowKeepsTheMessage) {
