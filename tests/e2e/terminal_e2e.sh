@@ -5,7 +5,7 @@
 #   terminal_e2e.sh DAXO SCENARIO [ARGUMENTS...]
 #
 # Scenarios: menu, menu_truecolour, ignored_keys, signal NAME STATUS [PLACE],
-# stop_continue [SIGNAL], closed_terminal [hangup_ignored] [PLACE] [kill_pane],
+# stop_continue [SIGNAL], background_continue, closed_terminal [hangup_ignored] [PLACE] [kill_pane],
 # small_terminal [PLACE], resize PLACE,
 # held_key, paste_intro MATCH, typed_after_victory, refused WHY, not_a_terminal,
 # output_not_a_terminal.
@@ -284,6 +284,35 @@ scenario_stop_continue() {
     tmux_wait_exit
     expect_eq "$TMUX_STATUS" 0 "exit status"
     expect_terminal_restored
+}
+
+# background_continue: in an interactive shell, a game stopped from outside and sent on in the
+# background (bg) stops again when it would take the terminal, and leaves the shell's screen
+# alone meanwhile (no reset bytes, no move of the cursor); fg brings it back whole.
+scenario_background_continue() {
+    tmux_start 80 25 env PS1='PROMPT$ ' HISTFILE=/dev/null bash --norc --noprofile -i
+    tmux_wait_for 'PROMPT$'
+    tmux_send_text "env -u COLORTERM $(printf '%q' "$daxo")"
+    tmux_send Enter
+    tmux_wait_for "$MENU_2"
+    local game
+    game=$(pgrep -P "$(tmux_pid)")
+    [[ -n $game ]] || fail "no game under the shell"
+    kill -s TSTP "$game"
+    tmux_wait_for "Stopped"
+    tmux_send_text "bg"
+    tmux_send Enter
+    wait_until "the game sent on to stop again" sh -c "awk '{print \$3}' /proc/$game/stat | grep -qx T"
+    sleep 0.3 # whatever it might still write
+    local last_prompt_row
+    last_prompt_row=$(tmux_capture | grep -n 'PROMPT\$' | tail -1 | cut -d: -f1)
+    expect_eq "$(tmux_cursor)" "$last_prompt_row 9" "the cursor after the shell's prompt"
+    tmux_send_text "fg"
+    tmux_send Enter
+    tmux_wait_for "$MENU_2"
+    expect_menu_text
+    tmux_send Escape
+    wait_until "the game to end" sh -c "! kill -0 $game 2>/dev/null"
 }
 
 wait_for_process_end() {

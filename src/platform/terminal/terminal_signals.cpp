@@ -138,7 +138,9 @@ void OnEndingSignal(int number) {
 // stopped.
 void OnStopSignal(int) {
     const int saved_errno = errno;
-    if (shared.taken)
+    // A game sent on in the background (bg) is stopped as soon as it touches the terminal,
+    // which is the shell's or another program's then: it is left alone.
+    if (shared.taken && tcgetpgrp(STDIN_FILENO) == getpgrp())
         WayBack();
     shared.stops = shared.stops + 1;
     raise(SIGSTOP);
