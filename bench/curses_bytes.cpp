@@ -9,7 +9,7 @@
 // the menu key to the end), for each program, with their ratio.
 //
 // Both draw in 16 colours in a terminal of 80 x 30 (TERM xterm-256color). The game's frames
-// include the 16 bytes of synchronized output around each.
+// include the 16 bytes of synchronized output around those that draw on more than one row.
 //
 //   curses_bytes [--moves N] [--shots N] [--curses-replay PATH]
 #include <spawn.h>
@@ -159,16 +159,42 @@ MatchComparison Compare(const std::vector<RecordedFrame>& frames,
     return comparison;
 }
 
+// A figure's target: at most (or less than) curses's figure, at most a share of it, or at most a
+// number of bytes.
+struct Target {
+    enum Kind { AtMostCurses, BelowCurses, ShareOfCurses, Bytes } kind = AtMostCurses;
+    double limit = 0;
+};
+
 class ByteTable {
   public:
     void Row(const std::string& figure, double daxo, double curses, const char* unit,
-             bool at_most) {
-        const bool met = at_most ? daxo <= curses : daxo < curses;
+             Target target) {
+        bool met = daxo <= curses;
+        std::string said = "DAXO <= curses";
+        char text[48];
+        switch (target.kind) {
+            case Target::AtMostCurses:
+                break;
+            case Target::BelowCurses:
+                met = daxo < curses;
+                said = "DAXO < curses";
+                break;
+            case Target::ShareOfCurses:
+                met = daxo <= target.limit * curses;
+                std::snprintf(text, sizeof text, "ratio <= %.2f", target.limit);
+                said = text;
+                break;
+            case Target::Bytes:
+                met = daxo <= target.limit;
+                std::snprintf(text, sizeof text, "DAXO <= %.0f %s", target.limit, unit);
+                said = text;
+                break;
+        }
         ++rows_;
         met_ += met ? 1 : 0;
         std::printf("  %-34s %10.1f %s %10.1f %s %8.2f   %-16s %s\n", figure.c_str(), daxo, unit,
-                    curses, unit, daxo / curses, at_most ? "DAXO <= curses" : "DAXO < curses",
-                    met ? "ok" : "MISSED");
+                    curses, unit, daxo / curses, said.c_str(), met ? "ok" : "MISSED");
     }
     void Tally() const { std::printf("%d of %d figures within their targets\n", met_, rows_); }
 
@@ -228,12 +254,13 @@ int main(int argc, char** argv) {
         }
         const MatchComparison c = Compare(frames, *curses, options->moves);
         const std::string match = name;
+        // A ball's step is a blank and the ball: a position and two bytes, and room for a colour.
         table.Row(match + " ball step (mean)", c.daxo.ball_step_bytes / c.daxo.ball_steps,
-                  c.curses.ball_step_bytes / c.curses.ball_steps, "B", true);
+                  c.curses.ball_step_bytes / c.curses.ball_steps, "B", {Target::Bytes, 12});
         table.Row(match + " move (mean)", c.daxo.move_bytes / c.daxo.moves,
-                  c.curses.move_bytes / c.curses.moves, "B", true);
+                  c.curses.move_bytes / c.curses.moves, "B", {});
         table.Row(match + " whole match", c.daxo.match_bytes / 1024, c.curses.match_bytes / 1024,
-                  "kB", true);
+                  "kB", {});
         std::printf(
             "  (%d ball steps, %d moves, %d frames; the pictures are the same after %d of "
             "them)\n",
@@ -243,7 +270,8 @@ int main(int argc, char** argv) {
         daxo_total += c.daxo.match_bytes;
         curses_total += c.curses.match_bytes;
     }
-    table.Row("both matches", daxo_total / 1024, curses_total / 1024, "kB", false);
+    table.Row("both matches", daxo_total / 1024, curses_total / 1024, "kB",
+              {Target::ShareOfCurses, 0.6});
     table.Tally();
     return status;
 }

@@ -100,7 +100,8 @@ class RecordingPlatform final : public Platform {
     int key_ = -1;  // none yet: the menu before the match
     Instant now_{0};
     std::uint64_t shown_count_ = 0;
-    Renderer renderer_{ColourDepth::Ansi16, &PictureOfGraphicsCell};
+    // In the terminal of xterm-256color, which erases in the background in force.
+    Renderer renderer_{ColourDepth::Ansi16, &PictureOfGraphicsCell, Erasing::InBackgroundColour};
     std::vector<RecordedFrame>& frames_;
 };
 

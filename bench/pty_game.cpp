@@ -213,26 +213,63 @@ void PtyGame::ReadOnce(Ns timeout) {
     CutFrames();
 }
 
+// Frames inside synchronized output end at their end marker. Outside it, the game writes a frame
+// that cannot show half drawn (one row, a few bytes) without markers, in one write: there each
+// read's bytes up to the next begin marker are one frame. A bell alone is no frame.
 void PtyGame::CutFrames() {
     for (;;) {
         const bool open = !frames_.empty() && frames_.back().end == 0;
-        const std::string_view marker = open ? kFrameEnd : kFrameBegin;
-        const std::size_t found = output_.find(marker, scan_from_);
-        if (found == std::string::npos) {
-            // A marker may be cut in two between reads.
-            scan_from_ =
-                std::max(scan_from_, output_.size() - std::min(output_.size(), marker.size() - 1));
-            return;
-        }
         if (open) {
-            frames_.back().end = found + marker.size();
-            shown_.Feed(std::string_view(output_).substr(fed_, frames_.back().end - fed_));
-            fed_ = frames_.back().end;
-            if (watch_ && !watch_frame_ && watch_(shown_))
-                watch_frame_ = frames_.size() - 1;
-        } else {
-            frames_.push_back(Frame{found, 0, ArrivalOf(found)});
+            const std::size_t found = output_.find(kFrameEnd, scan_from_);
+            if (found == std::string::npos) {
+                scan_from_ = std::max(
+                    scan_from_, output_.size() - std::min(output_.size(), kFrameEnd.size() - 1));
+                return;
+            }
+            EndFrame(found + kFrameEnd.size());
+            scan_from_ = found + kFrameEnd.size();
+            continue;
         }
-        scan_from_ = found + marker.size();
+        const std::size_t found = output_.find(kFrameBegin, scan_from_);
+        const std::size_t stop =
+            found != std::string::npos ? found : output_.size() - MarkerBegun();
+        while (scan_from_ < stop) {
+            const auto next_chunk =
+                std::upper_bound(chunk_offsets_.begin(), chunk_offsets_.end(), scan_from_);
+            const std::size_t end =
+                next_chunk == chunk_offsets_.end() ? stop : std::min(stop, *next_chunk);
+            const std::string_view piece =
+                std::string_view(output_).substr(scan_from_, end - scan_from_);
+            if (piece.find_first_not_of('\a') != std::string_view::npos) {
+                frames_.push_back(Frame{scan_from_, 0, ArrivalOf(scan_from_)});
+                EndFrame(end);
+            }
+            scan_from_ = end;
+        }
+        if (found == std::string::npos)
+            return;
+        frames_.push_back(Frame{found, 0, ArrivalOf(found)});
+        scan_from_ = found + kFrameBegin.size();
     }
+}
+
+// The frame last begun ends here.
+void PtyGame::EndFrame(std::size_t end) {
+    frames_.back().end = end;
+    shown_.Feed(std::string_view(output_).substr(fed_, end - fed_));
+    fed_ = end;
+    if (watch_ && !watch_frame_ && watch_(shown_))
+        watch_frame_ = frames_.size() - 1;
+}
+
+// How many bytes at the end of the output may be the start of a begin marker cut between reads.
+std::size_t PtyGame::MarkerBegun() const {
+    for (std::size_t length = std::min(output_.size(), kFrameBegin.size() - 1); length > 0;
+         --length) {
+        if (std::string_view(output_).substr(output_.size() - length) ==
+            kFrameBegin.substr(0, length)) {
+            return length;
+        }
+    }
+    return 0;
 }

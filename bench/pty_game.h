@@ -2,9 +2,10 @@
 // monotonic clock when it arrives.
 //
 // The benchmark owns the terminal's master side, so it sees exactly what a terminal would see
-// and when. The game writes each screen update as one frame inside synchronized output
-// (ESC [?2026h ... ESC [?2026l); the output is cut into those frames, and a frame's time is the
-// arrival of its first byte. A terminal model follows the frames, so a caller can wait for a
+// and when. The game writes each screen update as one frame, inside synchronized output
+// (ESC [?2026h ... ESC [?2026l) where it could show half drawn, else in one small write; the
+// output is cut into those frames (outside the markers, one frame a read), and a frame's time is
+// the arrival of its first byte. A terminal model follows the frames, so a caller can wait for a
 // screen by what it shows.
 #pragma once
 
@@ -91,6 +92,8 @@ class PtyGame {
   private:
     void ReadOnce(Ns timeout);
     void CutFrames();
+    void EndFrame(std::size_t end);
+    std::size_t MarkerBegun() const;
 
     pid_t pid_ = -1;
     int master_ = -1;

@@ -5,9 +5,11 @@
 // - A terminal that never reads: the game's first frame cannot go out (the terminal's buffer was
 //   filled before the game started), and a signal still ends it, with the terminal's settings
 //   given back.
+// - A terminal that stalls and is read again: soon after a signal, it loses nothing and gets the
+//   reset bytes; later, it gets them in place of what it had not read.
 // - A terminal read slowly from a file left non-blocking: the game waits for room and plays on.
 // - A terminal one row short: it is asked to grow; if it does, the game shows and it is asked
-//   back to its own size at the end; if not, the message stays.
+//   back to its own size at the end, unless its user resized it since; if not, the message stays.
 //
 // Waits poll with a generous bound (a correctness timeout, never a measure of speed).
 #include <fcntl.h>
@@ -41,6 +43,8 @@ using namespace std::chrono_literals;
 
 constexpr auto kPatience = 30s;  // for what the game shows
 constexpr auto kEndBound = 5s;   // from a signal to the end, whatever the terminal does
+// A moment after a signal, well within the 300 ms that the way back waits for a stalled terminal.
+constexpr auto kSoonAfterTheSignal = 50ms;
 
 constexpr std::string_view kMenuShown = "[2] Spieler gegen Spieler";
 constexpr std::string_view kTooSmallShown = "Das Terminal ist zu klein.";
@@ -92,6 +96,8 @@ class PtyGame {
 
     pid_t pid() const { return pid_; }
     const std::string& output() const { return output_; }
+    // What the terminal shows of the game's output read so far.
+    const TerminalModel& screen() const { return screen_; }
     // Its requests to change the terminal's size (CSI 8 ; rows ; columns t), in order.
     const std::vector<SizeRequest>& size_requests() const { return screen_.size_requests(); }
     std::size_t filled_bytes() const { return filled_bytes_; }
@@ -199,8 +205,9 @@ class PtyGame {
         for (std::size_t before = SIZE_MAX; before != filled_bytes_;) {
             before = filled_bytes_;
             for (std::size_t piece = filler.size(); piece > 0; piece /= 2) {
-                while (write(observer_, filler.data(), piece) > 0)
-                    filled_bytes_ += piece;
+                ssize_t written = 0;
+                while ((written = write(observer_, filler.data(), piece)) > 0)
+                    filled_bytes_ += static_cast<std::size_t>(written);  // maybe less than asked
             }
             std::this_thread::sleep_for(20ms);
         }
@@ -268,6 +275,18 @@ void ExpectEndedNormally(const PtyGame& game, const std::optional<int>& status) 
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << game.HowItEnded();
 }
 
+// The terminal shows what the way back leaves: synchronized output ended, the cursor visible,
+// autowrap on, the whole terminal its scroll region.
+void ExpectGivenBack(const PtyGame& game) {
+    const TerminalModel& shown = game.screen();
+    EXPECT_NE(game.output().find("\x1b[?2026l"), std::string::npos) << "no reset bytes came";
+    EXPECT_LE(shown.synchronized(), 0);
+    EXPECT_TRUE(shown.cursor_visible());
+    EXPECT_TRUE(shown.autowrap());
+    EXPECT_EQ(shown.scroll_top(), 1);
+    EXPECT_EQ(shown.scroll_bottom(), shown.rows());
+}
+
 using Requests = std::vector<SizeRequest>;
 
 }  // namespace
@@ -297,6 +316,27 @@ TEST_P(NeverRead, ASignalEndsTheGameAndGivesTheSettingsBack) {
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal_number)
         << "by the signal itself, so that its status is 128 + " << signal_number;
     ExpectSameSettings(game.Settings(), game.settings_before());
+    // Read again later, the terminal gets the reset bytes, in place of what it had not read.
+    game.ReadUntilEnd();
+    ExpectGivenBack(game);
+}
+
+// A terminal that stalled and reads again soon after the signal, well within the way back's
+// patience, loses nothing: it gets all that was written to it before, and then the reset bytes.
+TEST(ReadAgainSoon, TheWayBackWaitsForATerminalThatReadsAgainAndThrowsNothingAway) {
+    PtyGame game(Terminal{.full = true});
+    ASSERT_GT(game.filled_bytes(), 0u);
+    ASSERT_TRUE(game.WaitUntilTheFirstFrameWaits()) << game.HowItEnded();
+    kill(game.pid(), SIGTERM);
+    std::this_thread::sleep_for(kSoonAfterTheSignal);
+    const std::optional<int> status = game.ReadUntilEnd();
+    ASSERT_TRUE(status.has_value()) << "the game did not end";
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << game.HowItEnded();
+    ASSERT_GE(game.output().size(), game.filled_bytes());
+    EXPECT_EQ(game.output().substr(0, game.filled_bytes()), std::string(game.filled_bytes(), '.'))
+        << "what the terminal held was thrown away";
+    ExpectGivenBack(game);
+    EXPECT_TRUE(game.output().ends_with("\x1b[?25h\x1b[?7h")) << "the reset bytes come last";
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, NeverRead, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
@@ -332,6 +372,18 @@ TEST(GrowRequest, ATerminalThatGrowsShowsTheGameAndIsAskedBackAtTheEnd) {
     ExpectEndedNormally(game, game.ReadUntilEnd());
     EXPECT_EQ(game.size_requests(), (Requests{{25, 80}, {24, 80}}));
     EXPECT_TRUE(game.output().ends_with("\x1b[8;24;80t")) << "asked back at the very end";
+}
+
+// Its user made it larger still after it grew: it is not asked back to the size it had.
+TEST(GrowRequest, ATerminalResizedByHandAfterItGrewKeepsItsSize) {
+    PtyGame game(Terminal{.rows = 24});
+    ASSERT_TRUE(game.ReadUntil([&] { return !game.size_requests().empty(); }));
+    game.Resize(25, 80);
+    ASSERT_TRUE(game.ReadUntilShown(kMenuShown));
+    game.Resize(30, 100);
+    game.Type("\x1b");
+    ExpectEndedNormally(game, game.ReadUntilEnd());
+    EXPECT_EQ(game.size_requests(), (Requests{{25, 80}})) << "asked back after a resize by hand";
 }
 
 TEST(GrowRequest, ATerminalThatDoesNotGrowKeepsTheMessage) {

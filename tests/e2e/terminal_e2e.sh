@@ -4,8 +4,9 @@
 #
 #   terminal_e2e.sh DAXO SCENARIO [ARGUMENTS...]
 #
-# Scenarios: menu, menu_truecolour, ignored_keys, signal NAME STATUS [PLACE], stop_continue,
-# closed_terminal [hangup_ignored] [PLACE] [kill_pane], small_terminal [PLACE], resize PLACE,
+# Scenarios: menu, menu_truecolour, ignored_keys, signal NAME STATUS [PLACE],
+# stop_continue [SIGNAL], background_continue, closed_terminal [hangup_ignored] [PLACE] [kill_pane],
+# small_terminal [PLACE], resize PLACE,
 # held_key, paste_intro MATCH, typed_after_victory, refused WHY, not_a_terminal,
 # output_not_a_terminal.
 #
@@ -257,14 +258,18 @@ wait_for_stty() {
     done
 }
 
-# A stop from outside gives the terminal back; the continue takes it again and redraws.
+# stop_continue [SIGNAL]: a stop from outside (TSTP, the default, TTIN or TTOU) gives the terminal
+# back; the continue takes it again and redraws. tmux starts its panes with TTIN and TTOU ignored,
+# and a stop that came in ignored stays ignored, so the game gets them in their default state.
 scenario_stop_continue() {
+    local signal=${1:-TSTP}
+    LAUNCH=(env --default-signal="$signal")
     start_menu -u COLORTERM
     local original raw
     original=$(cat "$TMUX_DIR/stty_before")
     raw=$(pane_stty)
     [[ $raw != "$original" ]] || fail "the terminal is not in raw mode while running"
-    kill -s TSTP "$(tmux_pid)"
+    kill -s "$signal" "$(tmux_pid)"
     wait_for_stty "$original" "of the shell while stopped"
     expect_eq "$(tmux_pane_format '#{cursor_flag}')" 1 "cursor visible while stopped"
     # Meanwhile the shell uses the terminal.
@@ -281,6 +286,35 @@ scenario_stop_continue() {
     expect_terminal_restored
 }
 
+# background_continue: in an interactive shell, a game stopped from outside and sent on in the
+# background (bg) stops again when it would take the terminal, and leaves the shell's screen
+# alone meanwhile (no reset bytes, no move of the cursor); fg brings it back whole.
+scenario_background_continue() {
+    tmux_start 80 25 env PS1='PROMPT$ ' HISTFILE=/dev/null bash --norc --noprofile -i
+    tmux_wait_for 'PROMPT$'
+    tmux_send_text "env -u COLORTERM $(printf '%q' "$daxo")"
+    tmux_send Enter
+    tmux_wait_for "$MENU_2"
+    local game
+    game=$(pgrep -P "$(tmux_pid)")
+    [[ -n $game ]] || fail "no game under the shell"
+    kill -s TSTP "$game"
+    tmux_wait_for "Stopped"
+    tmux_send_text "bg"
+    tmux_send Enter
+    wait_until "the game sent on to stop again" sh -c "awk '{print \$3}' /proc/$game/stat | grep -qx T"
+    sleep 0.3 # whatever it might still write
+    local last_prompt_row
+    last_prompt_row=$(tmux_capture | grep -n 'PROMPT\$' | tail -1 | cut -d: -f1)
+    expect_eq "$(tmux_cursor)" "$last_prompt_row 9" "the cursor after the shell's prompt"
+    tmux_send_text "fg"
+    tmux_send Enter
+    tmux_wait_for "$MENU_2"
+    expect_menu_text
+    tmux_send Escape
+    wait_until "the game to end" sh -c "! kill -0 $game 2>/dev/null"
+}
+
 wait_for_process_end() {
     local pid=$1 deadline=$((SECONDS + TMUX_TIMEOUT_S))
     while [[ -e /proc/$pid ]] && [[ $(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null) != Z ]]; do
@@ -291,12 +325,17 @@ wait_for_process_end() {
 
 # closed_terminal [hangup_ignored] [PLACE] [kill_pane]: the terminal goes away under the game
 # (its tmux server, or only its pane, is killed), which ends instead of reading on; nothing of
-# the game is left running. With the hang-up ignored (nohup) it learns so from its input.
+# the game is left running. With the hang-up ignored (nohup) the hang-up does not end it: it
+# learns so from its input, and ends with status 1 and its message, which a shell that ignores
+# the hang-up too keeps for the test.
 scenario_closed_terminal() {
-    local place=menu how=kill_server word
+    local place=menu how=kill_server word ended=""
     for word in "$@"; do
         case $word in
-            hangup_ignored) LAUNCH=(sh -c 'trap "" HUP; exec "$@"' sh) ;;
+            hangup_ignored)
+                ended=$(mktemp "${TMPDIR:-/tmp}/daxo-e2e-ended.XXXXXX")
+                LAUNCH=(sh -c 'trap "" HUP; "$@" 2>"$0.stderr"; echo $? >"$0"' "$ended")
+                ;;
             kill_pane) how=kill_pane ;;
             *) place=$word ;;
         esac
@@ -315,6 +354,13 @@ scenario_closed_terminal() {
     wait_for_process_end "$pid"
     # Every process of the terminal's session (the game, the shell around it) has ended.
     wait_until "the terminal's session to end" sh -c "! pgrep -s $session >/dev/null"
+    if [[ -n $ended ]]; then
+        local status message
+        status=$(cat "$ended") message=$(cat "$ended.stderr")
+        rm -f "$ended" "$ended.stderr"
+        expect_eq "$status" 1 "exit status with the hang-up ignored (129: ended by it)"
+        expect_eq "$message" "daxo: the terminal was closed" "the message"
+    fi
 }
 
 # small_terminal [PLACE]: a terminal too small for the screen shows a message instead, and the

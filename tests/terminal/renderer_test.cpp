@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
@@ -34,7 +36,11 @@ int WorstWidth(std::string_view glyph) {
 
 class ModelTerminal : public TerminalModel {
   public:
-    ModelTerminal() : TerminalModel(kModelRows, kModelColumns, WorstWidth) {}
+    explicit ModelTerminal(Erasing erasing = Erasing::InBackgroundColour)
+        : TerminalModel(kModelRows, kModelColumns, WorstWidth) {
+        if (erasing == Erasing::ToDefaultColour)
+            EraseToTheDefaultBackground();
+    }
 
     // Plays a frame, which must be whole and keep to a renderer's plain vocabulary: absolute
     // positions, colours, blinking, erasing characters, scrolling a region, the cursor, autowrap
@@ -103,13 +109,31 @@ CellPicture NoGraphics(const Screen&, int, int) {
 
 constexpr TerminalSize kLarge{kModelRows, kModelColumns};
 
-class RendererTest : public ::testing::TestWithParam<ColourDepth> {};
+// Every frame in both colour depths, and for terminals that erase in the background in force and
+// for those that erase to their default background.
+struct RendererCase {
+    ColourDepth depth;
+    Erasing erasing;
+};
+
+void PrintTo(const RendererCase& c, std::ostream* out) {
+    *out << (c.depth == ColourDepth::Ansi16 ? "16 colours" : "24-bit colours")
+         << (c.erasing == Erasing::InBackgroundColour ? ", erasing in colour"
+                                                      : ", erasing to the default");
+}
+
+class RendererTest : public ::testing::TestWithParam<RendererCase> {
+  protected:
+    ColourDepth Depth() const { return GetParam().depth; }
+    Erasing TerminalErasing() const { return GetParam().erasing; }
+    bool ErasesInColour() const { return TerminalErasing() == Erasing::InBackgroundColour; }
+};
 
 TEST_P(RendererTest, FirstFrameClearsTheTerminalAndDrawsTheScreen) {
     Screen screen;
     screen.SetCell(1, 38, Cell{'D', TextAttribute(30, 0)});
-    Renderer renderer(GetParam(), NoGraphics);
-    ModelTerminal terminal;
+    Renderer renderer(Depth(), NoGraphics, TerminalErasing());
+    ModelTerminal terminal(TerminalErasing());
     const std::string frame = renderer.Frame(screen, kLarge);
     EXPECT_TRUE(frame.starts_with("\x1b[?2026h"));
     EXPECT_TRUE(frame.ends_with("\x1b[?2026l"));
@@ -118,16 +142,17 @@ TEST_P(RendererTest, FirstFrameClearsTheTerminalAndDrawsTheScreen) {
     EXPECT_EQ(terminal.synchronized(), 0);
     EXPECT_FALSE(terminal.cursor_visible());
     EXPECT_FALSE(terminal.autowrap());
-    ExpectShows(terminal, screen, GetParam());
+    ExpectShows(terminal, screen, Depth());
     EXPECT_EQ(terminal.at(26, 1), (TerminalCell{" ", "", "", false}));  // cleared, not drawn
     EXPECT_EQ(terminal.at(1, 81), (TerminalCell{" ", "", "", false}));
     EXPECT_EQ(CellsWritten(terminal), kColumns * kTextScreenRows);
-    EXPECT_EQ(terminal.glyphs_written(), 1);  // the blanks are erased in their background
+    // The blanks are erased in their background where the terminal can, else written.
+    EXPECT_EQ(terminal.glyphs_written(), ErasesInColour() ? 1 : kColumns * kTextScreenRows);
 }
 
 TEST_P(RendererTest, NothingChangedWritesNothing) {
     Screen screen;
-    Renderer renderer(GetParam(), NoGraphics);
+    Renderer renderer(Depth(), NoGraphics, TerminalErasing());
     ASSERT_FALSE(renderer.Frame(screen, kLarge).empty());
     EXPECT_EQ(renderer.Frame(screen, kLarge), "");
     screen.SetCell(3, 3, screen.cell(3, 3));  // the same again
@@ -141,8 +166,8 @@ TEST_P(RendererTest, NothingChangedWritesNothing) {
 
 TEST_P(RendererTest, WritesOnlyTheChangedCells) {
     Screen screen;
-    Renderer renderer(GetParam(), NoGraphics);
-    ModelTerminal terminal;
+    Renderer renderer(Depth(), NoGraphics, TerminalErasing());
+    ModelTerminal terminal(TerminalErasing());
     terminal.Apply(renderer.Frame(screen, kLarge));
     terminal.ResetWritten();
     screen.SetCell(5, 10, Cell{'A', TextAttribute(4, 0)});
@@ -152,7 +177,7 @@ TEST_P(RendererTest, WritesOnlyTheChangedCells) {
     terminal.Apply(frame);
     EXPECT_EQ(terminal.glyphs_written(), 3);
     EXPECT_EQ(terminal.clears(), 1);
-    ExpectShows(terminal, screen, GetParam());
+    ExpectShows(terminal, screen, Depth());
     EXPECT_NE(frame.find("\x1b[5;10H"), std::string::npos);
     EXPECT_EQ(frame.find("\x1b[5;11H"), std::string::npos);  // B follows A without a move
     EXPECT_NE(frame.find("\x1b[25;80H"), std::string::npos);
@@ -160,8 +185,8 @@ TEST_P(RendererTest, WritesOnlyTheChangedCells) {
 
 TEST_P(RendererTest, RandomChangesKeepTheTerminalEqualToTheScreen) {
     Screen screen;
-    Renderer renderer(GetParam(), NoGraphics);
-    ModelTerminal terminal;
+    Renderer renderer(Depth(), NoGraphics, TerminalErasing());
+    ModelTerminal terminal(TerminalErasing());
     terminal.Apply(renderer.Frame(screen, kLarge));
     std::mt19937 random(2024);
     for (int round = 0; round < 200; ++round) {
@@ -174,19 +199,32 @@ TEST_P(RendererTest, RandomChangesKeepTheTerminalEqualToTheScreen) {
                            Cell{static_cast<std::uint8_t>(random() % 256),
                                 static_cast<std::uint8_t>(random() % 256)});
         }
+        // A long run of blanks, long enough to be erased, whose background changes once in it,
+        // and which may end at the row's end.
+        const int row = 1 + static_cast<int>(random() % kTextScreenRows);
+        const int first = 1 + static_cast<int>(random() % kColumns);
+        const int last = std::min(kColumns, first + 8 + static_cast<int>(random() % kColumns));
+        const int split = first + static_cast<int>(random() % (last - first + 1));
+        const auto backgrounds = std::array{random() % 8, random() % 8};
+        for (int column = first; column <= last; ++column) {
+            const auto background = backgrounds[column < split ? 0 : 1];
+            screen.SetCell(row, column,
+                           Cell{static_cast<std::uint8_t>(random() % 2 == 0 ? ' ' : 0),
+                                static_cast<std::uint8_t>(background << 4 | random() % 16)});
+        }
         // Bytes 0 and 32 look the same, and so do two blanks in one background, so changing one
         // into the other writes nothing.
         int differing = 0;
         for (int row = 1; row <= kTextScreenRows; ++row) {
             for (int column = 1; column <= kColumns; ++column) {
-                differing += !(ExpectedLook(before, row, column, GetParam()) ==
-                               ExpectedLook(screen, row, column, GetParam()));
+                differing += !(ExpectedLook(before, row, column, Depth()) ==
+                               ExpectedLook(screen, row, column, Depth()));
             }
         }
         terminal.ResetWritten();
         terminal.Apply(renderer.Frame(screen, kLarge));
         ASSERT_EQ(CellsWritten(terminal), differing) << "round " << round;
-        ExpectShows(terminal, screen, GetParam());
+        ExpectShows(terminal, screen, Depth());
         if (HasFatalFailure())
             return;
     }
@@ -198,17 +236,17 @@ TEST_P(RendererTest, EveryCodePageByteIsShownAsItsGlyph) {
         screen.SetCell(1 + code / kColumns, 1 + code % kColumns,
                        Cell{static_cast<std::uint8_t>(code), 7});
     }
-    Renderer renderer(GetParam(), NoGraphics);
-    ModelTerminal terminal;
+    Renderer renderer(Depth(), NoGraphics, TerminalErasing());
+    ModelTerminal terminal(TerminalErasing());
     terminal.Apply(renderer.Frame(screen, kLarge));  // flags any raw control byte
-    ExpectShows(terminal, screen, GetParam());
+    ExpectShows(terminal, screen, Depth());
     EXPECT_EQ(terminal.at(1, 2).glyph, "\u263A");
     EXPECT_EQ(terminal.at(1, 1).glyph, " ");
 }
 
 TEST_P(RendererTest, RepositionsAfterAGlyphOfUncertainWidth) {
     Screen screen;
-    Renderer renderer(GetParam(), NoGraphics);
+    Renderer renderer(Depth(), NoGraphics, TerminalErasing());
     renderer.Frame(screen, kLarge);
     screen.SetCell(5, 10, Cell{1, 7});  // the smiley
     screen.SetCell(5, 11, Cell{'A', 7});
@@ -218,12 +256,13 @@ TEST_P(RendererTest, RepositionsAfterAGlyphOfUncertainWidth) {
     EXPECT_NE(frame.find("\u263A\x1b[5;11HA\u2591B"), std::string::npos) << frame;
 }
 
+// Where erasing would take the default background, every blank is written, in its colour.
 TEST_P(RendererTest, ALongRunOfBlanksIsErasedAShortOneWritten) {
     Screen screen;
     for (int column = 1; column <= kColumns; ++column)
         screen.SetCell(5, column, Cell{'x', TextAttribute(14, 0)});
-    Renderer renderer(GetParam(), NoGraphics);
-    ModelTerminal terminal;
+    Renderer renderer(Depth(), NoGraphics, TerminalErasing());
+    ModelTerminal terminal(TerminalErasing());
     terminal.Apply(renderer.Frame(screen, kLarge));
     for (int column = 1; column <= kColumns; ++column)
         screen.SetCell(5, column, Cell{' ', TextAttribute(7, 1)});
@@ -232,10 +271,16 @@ TEST_P(RendererTest, ALongRunOfBlanksIsErasedAShortOneWritten) {
     terminal.ResetWritten();
     const std::string frame = renderer.Frame(screen, kLarge);
     terminal.Apply(frame);
-    ExpectShows(terminal, screen, GetParam());
+    ExpectShows(terminal, screen, Depth());
+    EXPECT_NE(frame.find("o  o"), std::string::npos) << frame;  // 41-42 written
+    if (!ErasesInColour()) {
+        EXPECT_EQ(frame.find('X'), std::string::npos) << frame;
+        EXPECT_EQ(terminal.cells_erased(), 0);
+        EXPECT_EQ(terminal.glyphs_written(), kColumns);
+        return;
+    }
     EXPECT_NE(frame.find("\x1b[39X"), std::string::npos) << frame;  // columns 1-39
     EXPECT_NE(frame.find("\x1b[37X"), std::string::npos) << frame;  // columns 44-80
-    EXPECT_NE(frame.find("o  o"), std::string::npos) << frame;      // 41-42 written
     EXPECT_EQ(terminal.cells_erased(), 39 + 37);
     EXPECT_EQ(terminal.glyphs_written(), 4);
 }
@@ -247,8 +292,8 @@ TEST_P(RendererTest, AScreenMovedUpIsSentAsAScrollOfItsRows) {
             screen.SetCell(row, column,
                            Cell{static_cast<std::uint8_t>('A' + (row + column) % 26), 7});
     }
-    Renderer renderer(GetParam(), NoGraphics);
-    ModelTerminal terminal;
+    Renderer renderer(Depth(), NoGraphics, TerminalErasing());
+    ModelTerminal terminal(TerminalErasing());
     terminal.Apply(renderer.Frame(screen, kLarge));
     for (int lines = 1; lines <= 2; ++lines) {
         for (int line = 0; line < lines; ++line) {
@@ -257,9 +302,11 @@ TEST_P(RendererTest, AScreenMovedUpIsSentAsAScrollOfItsRows) {
         }
         const std::string frame = renderer.Frame(screen, kLarge);
         terminal.Apply(frame);
-        ExpectShows(terminal, screen, GetParam());
+        ExpectShows(terminal, screen, Depth());
         EXPECT_NE(frame.find("\x1b[1;25r"), std::string::npos) << frame;
-        EXPECT_LT(frame.size(), 200U) << "redrawn instead of scrolled: " << frame;
+        // Without erasing in colour, the blanks of the lines scrolled in are written.
+        const std::size_t scrolled_in = ErasesInColour() ? 0 : lines * kColumns;
+        EXPECT_LT(frame.size(), 200U + scrolled_in) << "redrawn instead of scrolled: " << frame;
         // Only the screen's rows scroll: the terminal's rows below stay as they were.
         EXPECT_EQ(terminal.at(kTextScreenRows + 1, 1), (TerminalCell{" ", "", "", false}));
     }
@@ -267,13 +314,81 @@ TEST_P(RendererTest, AScreenMovedUpIsSentAsAScrollOfItsRows) {
     screen.SetCell(1, 1, Cell{'#', 7});
     screen.SetCell(25, 80, Cell{'#', 7});
     terminal.Apply(renderer.Frame(screen, kLarge));
-    ExpectShows(terminal, screen, GetParam());
+    ExpectShows(terminal, screen, Depth());
+}
+
+// Synchronized output costs 16 bytes a frame. It goes around the frames that a terminal could show
+// half drawn: those that draw on more than one row, clear, scroll, or are long enough to be
+// taken in pieces. A change within one row, or of the cursor alone, shows whole or not at all.
+TEST_P(RendererTest, SynchronizedOutputOnlyAroundFramesThatCouldShowHalfDrawn) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> cells;  // changed to 'o', or to a blank where taken
+        bool synchronized;
+    };
+    const Case kCases[] = {
+        {"a ball's step", {{12, 5}, {12, 6}}, false},
+        {"two cells far apart in one row", {{3, 2}, {3, 79}}, false},
+        {"a step to the next row", {{12, 5}, {13, 6}}, true},
+        {"a cell in the first and the last row", {{1, 1}, {25, 80}}, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Screen screen;
+        screen.SetCell(12, 5, Cell{'o', 7});
+        Renderer renderer(Depth(), NoGraphics, TerminalErasing());
+        ModelTerminal terminal(TerminalErasing());
+        terminal.Apply(renderer.Frame(screen, kLarge));
+        for (const auto& [row, column] : c.cells) {
+            const bool was_ball = screen.cell(row, column).character == 'o';
+            screen.SetCell(row, column, Cell{static_cast<std::uint8_t>(was_ball ? ' ' : 'o'), 7});
+        }
+        const std::string frame = renderer.Frame(screen, kLarge);
+        terminal.Apply(frame);
+        ExpectShows(terminal, screen, Depth());
+        EXPECT_EQ(terminal.synchronized(), 0);
+        EXPECT_EQ(frame.starts_with("\x1b[?2026h"), c.synchronized) << frame;
+        EXPECT_EQ(frame.ends_with("\x1b[?2026l"), c.synchronized) << frame;
+        if (!c.synchronized) {
+            EXPECT_EQ(frame.find("\x1b[?2026"), std::string::npos) << frame;
+        }
+    }
+}
+
+// A ball's step is a blank where it was and the ball beside it: a position and two bytes.
+TEST_P(RendererTest, ABallStepInOneRowTakesTenBytes) {
+    Screen screen;
+    screen.SetCell(12, 5, Cell{'o', 7});
+    Renderer renderer(Depth(), NoGraphics, TerminalErasing());
+    renderer.Frame(screen, kLarge);
+    screen.SetCell(12, 5, Cell{' ', 7});
+    screen.SetCell(12, 6, Cell{'o', 7});
+    EXPECT_EQ(renderer.Frame(screen, kLarge), "\x1b[12;5H o");
+}
+
+// One row, but too long to be sure that the terminal takes it in one piece: every cell of the row
+// in another colour.
+TEST_P(RendererTest, ALongFrameInOneRowIsSynchronized) {
+    Screen screen;
+    Renderer renderer(Depth(), NoGraphics, TerminalErasing());
+    ModelTerminal terminal(TerminalErasing());
+    terminal.Apply(renderer.Frame(screen, kLarge));
+    for (int column = 1; column <= kColumns; ++column) {
+        screen.SetCell(7, column,
+                       Cell{'#', TextAttribute(column % 16, static_cast<int>(column / 16) % 8)});
+    }
+    const std::string frame = renderer.Frame(screen, kLarge);
+    terminal.Apply(frame);
+    ExpectShows(terminal, screen, Depth());
+    ASSERT_GT(frame.size(), 256u);
+    EXPECT_TRUE(frame.starts_with("\x1b[?2026h")) << frame;
+    EXPECT_TRUE(frame.ends_with("\x1b[?2026l")) << frame;
 }
 
 TEST_P(RendererTest, ShowsTheCursorOnlyWhenTheConsoleShowsIt) {
     Screen screen;
-    Renderer renderer(GetParam(), NoGraphics);
-    ModelTerminal terminal;
+    Renderer renderer(Depth(), NoGraphics, TerminalErasing());
+    ModelTerminal terminal(TerminalErasing());
     terminal.Apply(renderer.Frame(screen, kLarge));
     EXPECT_FALSE(terminal.cursor_visible());
 
@@ -302,8 +417,8 @@ TEST_P(RendererTest, FinishGivesTheTerminalBackAtTheConsoleCursor) {
     Screen screen;
     screen.SetCell(1, 1, Cell{'x', TextAttribute(30, 0)});
     screen.SetCursor(CursorState{7, 1, false, CursorShape::Underline});
-    Renderer renderer(GetParam(), NoGraphics);
-    ModelTerminal terminal;
+    Renderer renderer(Depth(), NoGraphics, TerminalErasing());
+    ModelTerminal terminal(TerminalErasing());
     terminal.Apply(renderer.Frame(screen, kLarge));
     terminal.ApplyFinish(renderer.Finish());
     EXPECT_EQ(terminal.row(), 7);
@@ -321,8 +436,8 @@ TEST_P(RendererTest, FinishGivesTheTerminalBackAtTheConsoleCursor) {
 // normal colours, with the cursor shown where the console's cursor stands and autowrap on.
 TEST_P(RendererTest, TheWayBackIsSoundAfterAnyPartOfAFrame) {
     Screen screen;
-    Renderer renderer(GetParam(), NoGraphics);
-    ModelTerminal drawn;
+    Renderer renderer(Depth(), NoGraphics, TerminalErasing());
+    ModelTerminal drawn(TerminalErasing());
     drawn.Apply(renderer.Frame(screen, kLarge));
     screen.SetCell(3, 10, Cell{'A', TextAttribute(30, 0)});
     screen.SetCell(3, 11, Cell{225, TextAttribute(4, 0)});  // two bytes in UTF-8
@@ -346,11 +461,38 @@ TEST_P(RendererTest, TheWayBackIsSoundAfterAnyPartOfAFrame) {
     }
 }
 
+// A frame cut inside a scroll leaves the terminal with a scroll region of the screen's rows; the
+// way back makes it the whole terminal again, or the shell would scroll only those rows.
+TEST_P(RendererTest, TheWayBackResetsTheScrollRegionAfterAnyPartOfAScroll) {
+    Screen screen;
+    for (int row = 1; row <= kTextScreenRows; ++row) {
+        for (int column = 1; column <= 60; ++column)
+            screen.SetCell(row, column, Cell{static_cast<std::uint8_t>('a' + row % 26), 7});
+    }
+    Renderer renderer(Depth(), NoGraphics, TerminalErasing());
+    ModelTerminal drawn(TerminalErasing());
+    drawn.Apply(renderer.Frame(screen, kLarge));
+    screen.ScrollUp(1, kTextScreenRows, 7);
+    const std::string frame = renderer.Frame(screen, kLarge);
+    ASSERT_NE(frame.find("\x1b[1;25r"), std::string::npos) << "no scroll: " << frame;
+    const std::string finish = renderer.Finish();
+    for (std::size_t cut = 0; cut <= frame.size(); ++cut) {
+        SCOPED_TRACE("the frame cut after " + std::to_string(cut) + " bytes");
+        ModelTerminal terminal = drawn;
+        terminal.Feed(std::string_view(frame).substr(0, cut));
+        terminal.ApplyFinish(finish);
+        ASSERT_EQ(terminal.scroll_top(), 1);
+        ASSERT_EQ(terminal.scroll_bottom(), kModelRows);
+        ASSERT_EQ(terminal.row(), 1);  // the console's cursor, after the reset moved it home
+        ASSERT_TRUE(terminal.cursor_visible());
+    }
+}
+
 TEST_P(RendererTest, ATerminalTooSmallGetsAMessageAndLaterTheWholePicture) {
     Screen screen;
     screen.SetCell(2, 2, Cell{'m', 7});
-    Renderer renderer(GetParam(), NoGraphics);
-    ModelTerminal terminal;
+    Renderer renderer(Depth(), NoGraphics, TerminalErasing());
+    ModelTerminal terminal(TerminalErasing());
     const std::string message = renderer.Frame(screen, TerminalSize{24, 80});
     terminal.Apply(message);
     EXPECT_NE(message.find("Das Terminal ist zu klein."), std::string::npos);
@@ -363,7 +505,7 @@ TEST_P(RendererTest, ATerminalTooSmallGetsAMessageAndLaterTheWholePicture) {
 
     terminal.Apply(renderer.Frame(screen, TerminalSize{25, 80}));
     EXPECT_EQ(terminal.clears(), 3);
-    ExpectShows(terminal, screen, GetParam());
+    ExpectShows(terminal, screen, Depth());
     EXPECT_EQ(renderer.Frame(screen, TerminalSize{25, 80}), "");
 }
 
@@ -371,8 +513,8 @@ TEST_P(RendererTest, ATerminalTooSmallGetsAMessageAndLaterTheWholePicture) {
 // shell goes on on a line of its own below it.
 TEST_P(RendererTest, TheMessageWrapsAtTheTerminalsWidth) {
     Screen screen;
-    Renderer renderer(GetParam(), NoGraphics);
-    ModelTerminal terminal;
+    Renderer renderer(Depth(), NoGraphics, TerminalErasing());
+    ModelTerminal terminal(TerminalErasing());
     terminal.Apply(renderer.Frame(screen, TerminalSize{5, 20}));
     const std::vector<std::string> expected = {"Das Terminal ist zu", "klein. DAXO braucht",
                                                "80 x 25 Zeichen, es", "hat 20 x 5. Bitte",
@@ -390,8 +532,8 @@ TEST_P(RendererTest, TheMessageWrapsAtTheTerminalsWidth) {
 
 TEST_P(RendererTest, InvalidateRedrawsEverything) {
     Screen screen;
-    Renderer renderer(GetParam(), NoGraphics);
-    ModelTerminal terminal;
+    Renderer renderer(Depth(), NoGraphics, TerminalErasing());
+    ModelTerminal terminal(TerminalErasing());
     terminal.Apply(renderer.Frame(screen, kLarge));
     renderer.Invalidate();
     terminal.ResetWritten();
@@ -400,11 +542,16 @@ TEST_P(RendererTest, InvalidateRedrawsEverything) {
     EXPECT_EQ(CellsWritten(terminal), kColumns * kTextScreenRows);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothDepths, RendererTest,
-                         ::testing::Values(ColourDepth::Ansi16, ColourDepth::TrueColour),
-                         [](const auto& info) {
-                             return info.param == ColourDepth::Ansi16 ? "Ansi16" : "TrueColour";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    DepthsAndErasing, RendererTest,
+    ::testing::Values(RendererCase{ColourDepth::Ansi16, Erasing::InBackgroundColour},
+                      RendererCase{ColourDepth::TrueColour, Erasing::InBackgroundColour},
+                      RendererCase{ColourDepth::Ansi16, Erasing::ToDefaultColour},
+                      RendererCase{ColourDepth::TrueColour, Erasing::ToDefaultColour}),
+    [](const auto& info) {
+        return std::string(info.param.depth == ColourDepth::Ansi16 ? "Ansi16" : "TrueColour") +
+               (info.param.erasing == Erasing::InBackgroundColour ? "" : "WithoutBce");
+    });
 
 TEST(RendererColours, SixteenColoursInTheTerminalsOrder) {
     struct Row {
@@ -452,7 +599,7 @@ TEST(RendererColours, DepthFromColorterm) {
 TEST(RendererColours, BlinkingIsSgr5) {
     Screen screen;
     screen.SetCell(1, 38, Cell{'D', TextAttribute(30, 0)});
-    Renderer renderer(ColourDepth::Ansi16, NoGraphics);
+    Renderer renderer(ColourDepth::Ansi16, NoGraphics, Erasing::InBackgroundColour);
     ModelTerminal terminal;
     terminal.Apply(renderer.Frame(screen, kLarge));
     EXPECT_TRUE(terminal.at(1, 38).blink);
@@ -471,7 +618,7 @@ CellPicture HalfBlocks(const Screen& screen, int row, int column) {
 
 TEST(RendererGraphics, DrawsThePicturesOfTheGraphicsCells) {
     Screen screen;
-    Renderer renderer(ColourDepth::TrueColour, HalfBlocks);
+    Renderer renderer(ColourDepth::TrueColour, HalfBlocks, Erasing::InBackgroundColour);
     ModelTerminal terminal;
     terminal.Apply(renderer.Frame(screen, kLarge));
     screen.EnterGraphics();
@@ -507,7 +654,7 @@ TEST(RendererGraphics, DrawsThePicturesOfTheGraphicsCells) {
 TEST(RendererGraphics, TheGraphicsScreenNeedsThirtyRows) {
     Screen screen;
     screen.EnterGraphics();
-    Renderer renderer(ColourDepth::Ansi16, HalfBlocks);
+    Renderer renderer(ColourDepth::Ansi16, HalfBlocks, Erasing::InBackgroundColour);
     const std::string frame = renderer.Frame(screen, TerminalSize{25, 80});
     EXPECT_NE(frame.find("80 x 30"), std::string::npos);
     EXPECT_NE(renderer.Frame(screen, TerminalSize{30, 80}).find("\x1b[2J"), std::string::npos);
@@ -516,9 +663,12 @@ TEST(RendererGraphics, TheGraphicsScreenNeedsThirtyRows) {
 TEST(RendererGraphics, APictureNeverSendsAControlByte) {
     Screen screen;
     screen.EnterGraphics();
-    Renderer renderer(ColourDepth::Ansi16, [](const Screen&, int, int) {
-        return CellPicture{"\x1b", Rgb6{}, Rgb6{}};
-    });
+    Renderer renderer(
+        ColourDepth::Ansi16,
+        [](const Screen&, int, int) {
+            return CellPicture{"\x1b", Rgb6{}, Rgb6{}};
+        },
+        Erasing::InBackgroundColour);
     ModelTerminal terminal;
     terminal.Apply(renderer.Frame(screen, kLarge));
     EXPECT_EQ(terminal.at(1, 1).glyph, " ");
@@ -529,7 +679,7 @@ TEST(RendererGraphics, APictureNeverSendsAControlByte) {
 // to its own size at the end, one that did not is left alone.
 TEST(RendererWindowSize, ATerminalTooSmallIsAskedToGrowAndAskedBackAtTheEnd) {
     Screen screen;
-    Renderer renderer(ColourDepth::Ansi16, HalfBlocks);
+    Renderer renderer(ColourDepth::Ansi16, HalfBlocks, Erasing::InBackgroundColour);
     ModelTerminal terminal;
     terminal.Apply(renderer.Frame(screen, TerminalSize{24, 80}));
     EXPECT_EQ(terminal.size_requests(), (std::vector<SizeRequest>{{25, 80}}));
@@ -560,14 +710,46 @@ TEST(RendererWindowSize, ATerminalTooSmallIsAskedToGrowAndAskedBackAtTheEnd) {
 
 TEST(RendererWindowSize, AWideTerminalIsNotAskedToNarrow) {
     Screen screen;
-    Renderer renderer(ColourDepth::Ansi16, NoGraphics);
+    Renderer renderer(ColourDepth::Ansi16, NoGraphics, Erasing::InBackgroundColour);
     ModelTerminal terminal;
     terminal.Apply(renderer.Frame(screen, TerminalSize{24, 132}));
     EXPECT_EQ(terminal.size_requests(), (std::vector<SizeRequest>{{25, 132}}));
-    terminal.Apply(renderer.Frame(screen, TerminalSize{25, 80}));
+    terminal.Apply(renderer.Frame(screen, TerminalSize{25, 132}));
     EXPECT_EQ(terminal.size_requests().size(), 1u) << "a terminal large enough is not asked";
     terminal.ApplyFinish(renderer.Finish());
     EXPECT_EQ(terminal.size_requests().back(), (SizeRequest{24, 132}));
+}
+
+// A terminal that grew when asked is asked back at the end only while it still has the size it
+// was asked for: one that its user resized since keeps the user's size, whether the resize came
+// before the latest frame or after it.
+TEST(RendererWindowSize, ATerminalResizedByHandKeepsItsSize) {
+    struct Case {
+        TerminalSize at_the_last_frame;
+        TerminalSize after_it;  // rows 0: no resize after the last frame
+        bool asked_back;
+    };
+    const Case kCases[] = {
+        {{25, 80}, {}, true},  {{40, 100}, {}, false},       {{25, 81}, {}, false},
+        {{24, 80}, {}, false}, {{25, 80}, {40, 100}, false}, {{40, 100}, {25, 80}, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.at_the_last_frame.columns << " x " << c.at_the_last_frame.rows << " then "
+                     << c.after_it.columns << " x " << c.after_it.rows);
+        Screen screen;
+        Renderer renderer(ColourDepth::Ansi16, NoGraphics, Erasing::InBackgroundColour);
+        ModelTerminal terminal;
+        terminal.Apply(renderer.Frame(screen, TerminalSize{24, 80}));
+        terminal.Apply(renderer.Frame(screen, TerminalSize{25, 80}));  // it grew
+        terminal.Apply(renderer.Frame(screen, c.at_the_last_frame));
+        if (c.after_it.rows > 0)
+            renderer.NoteSize(c.after_it);
+        terminal.ApplyFinish(renderer.Finish());
+        const std::vector<SizeRequest> asked_back = {{25, 80}, {24, 80}};
+        const std::vector<SizeRequest> kept = {{25, 80}};
+        EXPECT_EQ(terminal.size_requests(), c.asked_back ? asked_back : kept);
+    }
 }
 
 }  // namespace

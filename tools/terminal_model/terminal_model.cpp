@@ -77,9 +77,10 @@ void TerminalModel::Note(std::string what) {
     unusual_.push_back(std::move(what));
 }
 
-// An erased cell takes the background in force, as terminals with background colour erase do.
+// An erased cell takes the background in force, as terminals with background colour erase do;
+// in the others it takes the default one.
 TerminalCell TerminalModel::Blank() const {
-    return TerminalCell{" ", "", pen_.background, false};
+    return TerminalCell{" ", "", background_colour_erase_ ? pen_.background : "", false};
 }
 
 void TerminalModel::Take(unsigned char byte) {

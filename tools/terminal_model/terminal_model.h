@@ -1,17 +1,18 @@
 // A model of a terminal's cells, for reading back what a program drew by the bytes it sent: the
 // renderer's test plays frames into it, and the benchmarks follow the game's screens with it.
 //
-// It takes bytes in pieces of any size and acts as an xterm-like terminal would (erased cells
-// take the background in force). Its plain vocabulary is that of a cell renderer: absolute
-// cursor positions, SGR colours (16 colours and 24-bit) and blinking, erasing characters (ECH)
-// and the whole screen, scrolling a region up (DECSTBM and a line feed on its bottom line), the
-// cursor's visibility and shape, autowrap, synchronized output, the bell, and requests to resize
-// the window (CSI 8 ; rows ; columns t, recorded, not acted on). The usual shortcuts
-// of other terminal programs (relative moves, erasing parts of a line or of the screen, repeating
-// a glyph, inserting and deleting characters, carriage return, a line feed elsewhere, 256
-// colours, the default colours) are understood too. Each of those, each glyph drawn with
-// autowrap on, and anything the model does not understand is noted in unusual(), so a
-// renderer's test can insist on the plain vocabulary.
+// It takes bytes in pieces of any size and acts as an xterm-like terminal would: erased cells
+// take the background in force, or, in a terminal without back colour erase (GNU screen, tmux, a
+// vt100), the terminal's default background. Its plain vocabulary is that of a cell renderer:
+// absolute cursor positions, SGR colours (16 colours and 24-bit) and blinking, erasing characters
+// (ECH) and the whole screen, scrolling a region up (DECSTBM and a line feed on its bottom line),
+// the cursor's visibility and shape, autowrap, synchronized output, the bell, and requests to
+// resize the window (CSI 8 ; rows ; columns t, recorded, not acted on). The usual shortcuts of
+// other terminal programs (relative moves, erasing parts of a line or of the screen, repeating a
+// glyph, inserting and deleting characters, carriage return, a line feed elsewhere, 256 colours,
+// the default colours) are understood too. Each of those, each glyph drawn with autowrap on, and
+// anything the model does not understand is noted in unusual(), so a renderer's test can insist on
+// the plain vocabulary.
 //
 // Bytes may stop anywhere, as when a program is cut off in the middle of a write: CAN, SUB and a
 // new ESC end a sequence in progress, and a glyph cut short shows as the replacement character,
@@ -48,6 +49,9 @@ class TerminalModel {
 
     void Feed(std::string_view bytes);
 
+    // From now on erased and scrolled-in cells take the default background, not the one in force.
+    void EraseToTheDefaultBackground() { background_colour_erase_ = false; }
+
     int rows() const { return rows_; }
     int columns() const { return columns_; }
     // Row and column from 1.
@@ -64,6 +68,9 @@ class TerminalModel {
     // The colours and blinking that the next glyph takes.
     const TerminalCell& pen() const { return pen_; }
     int synchronized() const { return synchronized_; }  // begins minus ends of synchronized output
+    // The scroll region, rows from 1.
+    int scroll_top() const { return margin_top_; }
+    int scroll_bottom() const { return margin_bottom_; }
     // An escape sequence or a glyph has begun and not ended yet.
     bool InSequence() const { return state_ != State::Text || glyph_left_ > 0; }
 
@@ -108,6 +115,7 @@ class TerminalModel {
     int rows_;
     int columns_;
     GlyphWidth width_;
+    bool background_colour_erase_ = true;
     std::vector<TerminalCell> cells_;
     TerminalCell pen_{"", "", "", false};
 

@@ -160,7 +160,7 @@ std::string Renderer::Frame(const Screen& screen, TerminalSize size) {
     if (!full && screen.change_count() == seen_count_)
         return {};
 
-    std::string out(kSynchronizedBegin);
+    std::string out;
     if (full) {
         out += kClearAll;
         shown_.fill(ShownCell{});
@@ -174,9 +174,10 @@ std::string Renderer::Frame(const Screen& screen, TerminalSize size) {
     }
     const bool all_candidates = full || screen.layout_changed_at() > seen_count_;
     CollectChanges(screen, all_candidates);
-    if (changes_.size() >= kScrollWorthLooking)
-        ScrollIfItPays(out, screen.rows());
+    const bool scrolled =
+        changes_.size() >= kScrollWorthLooking && ScrollIfItPays(out, screen.rows());
     const bool cells_drawn = !changes_.empty();
+    const bool one_row = ChangesOnOneRow();
     if (cells_drawn && cursor_shown_) {
         out += "\x1b[?25l";  // the cursor would flicker along the runs
         cursor_shown_ = false;
@@ -185,10 +186,19 @@ std::string Renderer::Frame(const Screen& screen, TerminalSize size) {
     seen_count_ = screen.change_count();
     showing_ = Showing::Picture;
     PlaceCursor(out, screen, cells_drawn);
-    if (out.size() == kSynchronizedBegin.size())
+    if (out.empty())
         return {};
-    out += kSynchronizedEnd;
+    if (full || scrolled || !one_row || out.size() > kSurelyInOnePiece) {
+        out.insert(0, kSynchronizedBegin);
+        out += kSynchronizedEnd;
+    }
     return out;
+}
+
+// Whether the cells to draw are all on one row (or there are none): the terminal shows such a
+// change whole or not at all, as long as it comes in one piece.
+bool Renderer::ChangesOnOneRow() const {
+    return changes_.empty() || changes_.front().row == changes_.back().row;
 }
 
 void Renderer::CollectChanges(const Screen& screen, bool all_candidates) {
@@ -206,7 +216,7 @@ void Renderer::CollectChanges(const Screen& screen, bool all_candidates) {
 
 // About the bytes it takes to draw the changes: a byte per glyph, a position for every jump, and
 // an erase for each run of blanks.
-std::size_t Renderer::EstimatedBytes(const std::vector<Change>& changes) {
+std::size_t Renderer::EstimatedBytes(const std::vector<Change>& changes) const {
     constexpr std::size_t kPosition = 7;
     constexpr std::size_t kErase = 5;
     std::size_t bytes = 0;
@@ -219,7 +229,7 @@ std::size_t Renderer::EstimatedBytes(const std::vector<Change>& changes) {
                                    changes[i - 1].cell.background == change.cell.background;
         if (!follows)
             bytes += kPosition;
-        if (!change.cell.IsBlank())
+        if (!change.cell.IsBlank() || erasing_ == Erasing::ToDefaultColour)
             bytes += change.cell.glyph_bytes;
         else if (!blank_follows)
             bytes += kErase;
@@ -275,8 +285,17 @@ bool Renderer::ScrollIfItPays(std::string& out, int rows) {
     return true;
 }
 
-// The changes in runs along each row. A run of blanks in one background that is longer than the
-// bytes of erasing it is erased (ECH, which leaves the cursor where it is).
+// A run of blanks in one background that is longer than the bytes of erasing it is erased (ECH,
+// which leaves the cursor where it is), where the terminal erases in the background in force; a
+// position may be needed after it, for the next change in its row.
+bool Renderer::Erases(const ShownCell& first, int length, std::size_t position_after) const {
+    if (erasing_ != Erasing::InBackgroundColour || !first.IsBlank())
+        return false;
+    const std::size_t erase_bytes = 3 + DecimalDigits(length) + position_after;
+    return erase_bytes < static_cast<std::size_t>(length);
+}
+
+// The changes in runs along each row: of blanks in one background, or of single cells.
 void Renderer::DrawChanges(std::string& out) {
     for (std::size_t i = 0; i < changes_.size();) {
         const Change& first = changes_[i];
@@ -289,10 +308,9 @@ void Renderer::DrawChanges(std::string& out) {
         }
         const int length = static_cast<int>(end - i);
         const bool more_in_row = end < changes_.size() && changes_[end].row == first.row;
-        const std::size_t erase_bytes =
-            3 + DecimalDigits(length) +
-            (more_in_row ? PositionBytes(first.row, changes_[end].column) : 0);
-        if (first.cell.IsBlank() && erase_bytes < static_cast<std::size_t>(length)) {
+        const std::size_t position_after =
+            more_in_row ? PositionBytes(first.row, changes_[end].column) : 0;
+        if (Erases(first.cell, length, position_after)) {
             EraseRun(out, first.row, first.column, length, first.cell);
         } else {
             for (std::size_t k = i; k < end; ++k)
@@ -416,14 +434,17 @@ void Renderer::AskToGrow(std::string& out, int needed_rows, TerminalSize size) {
         return;
     if (own_size_.rows == 0)
         own_size_ = size;
-    AppendWindowSize(out, TerminalSize{rows, columns});
+    last_request_ = TerminalSize{rows, columns};
+    AppendWindowSize(out, last_request_);
     asked_size_ = {std::max(rows, asked_size_.rows), std::max(columns, asked_size_.columns)};
 }
 
 std::string Renderer::Finish() const {
     std::string out(kCancelSequence);
     out += kSynchronizedEnd;
-    out += "\x1b[0m";
+    // The whole terminal scrolls again, even after a frame cut short inside a scroll; this moves
+    // the cursor, which is placed below.
+    out += "\x1b[0m\x1b[r";
     if (showing_ == Showing::Message) {
         // Below the message, on a new line even when the message fills the terminal.
         AppendPosition(out, message_rows_, 1);
@@ -432,7 +453,8 @@ std::string Renderer::Finish() const {
         AppendPosition(out, console_cursor_.row, std::min(console_cursor_.column, kColumns));
     }
     out += "\x1b[0 q\x1b[?25h\x1b[?7h";
-    if (own_size_.rows > 0 && size_ != own_size_)
+    // A terminal of another size than the one asked for was resized by its user, who keeps it.
+    if (own_size_.rows > 0 && size_ == last_request_ && size_ != own_size_)
         AppendWindowSize(out, own_size_);  // asked back, last: the terminal may take a while
     return out;
 }

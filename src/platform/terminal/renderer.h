@@ -5,8 +5,10 @@
 // nothing new costs almost nothing and writes nothing at all. Every run of changed cells starts
 // with an absolute cursor position, and after a glyph whose width terminals disagree on the
 // position is given again, so one odd glyph cannot shift the rest of its row. A frame is one
-// string, meant for one write, inside synchronized output so that the terminal never shows half
-// of it.
+// string, meant for one write. One that draws on more than one row, or is too long to be sure of
+// going out in one piece, is put inside synchronized output, so that the terminal never shows
+// half of it; a small change within one row (a ball's step, a typed digit) cannot be seen half
+// drawn and goes without it.
 //
 // It is pure: no I/O. The platform gives it the terminal's size and writes what it returns.
 #pragma once
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "console/screen.h"
+#include "platform/terminal/background_colour_erase.h"
 #include "platform/terminal/graphics_cells.h"
 
 enum class ColourDepth { Ansi16, TrueColour };
@@ -59,8 +62,10 @@ bool WidthIsUncertain(std::string_view glyph_utf8);
 
 class Renderer {
   public:
-    Renderer(ColourDepth depth, GraphicsCellPicture graphics_picture)
-        : depth_(depth), graphics_picture_(graphics_picture) {}
+    // A terminal that erases to its default background gets its blanks as spaces in their
+    // colour; one that erases in the colour in force gets long runs of them erased.
+    Renderer(ColourDepth depth, GraphicsCellPicture graphics_picture, Erasing erasing)
+        : depth_(depth), graphics_picture_(graphics_picture), erasing_(erasing) {}
 
     // The bytes that bring the terminal up to date with the screen; empty when it already is.
     // A terminal smaller than the screen gets a short message instead, wrapped to its width, and
@@ -74,10 +79,15 @@ class Renderer {
         message_shown_ = false;
     }
 
+    // The terminal's size changed since the latest frame (the way back asks a terminal back to
+    // its own size only while it still has the size it was asked for).
+    void NoteSize(TerminalSize size) { size_ = size; }
+
     // The bytes that give the terminal back: synchronized output ended, colours reset, the
-    // cursor where the console's cursor stands, in its normal shape, visible, autowrap on, and a
-    // terminal that was asked to grow asked back to its own size. They are sound after any
-    // prefix of a frame, too: they begin by cancelling a sequence the frame may have left open.
+    // scroll region the whole terminal, the cursor where the console's cursor stands, in its
+    // normal shape, visible, autowrap on, and a terminal that grew when asked asked back to its
+    // own size, unless someone has resized it since. They are sound after any prefix of a frame,
+    // too: they begin by cancelling a sequence the frame may have left open.
     std::string Finish() const;
 
   private:
@@ -91,15 +101,20 @@ class Renderer {
     static constexpr std::size_t kScrollWorthLooking = 32;
     static constexpr std::size_t kScrollBytes = 20;
     static constexpr int kLongestScroll = 4;
+    // A frame up to this long within one row goes out in one write and is read by the terminal in
+    // one read, so it needs no synchronized output.
+    static constexpr std::size_t kSurelyInOnePiece = 256;
 
     static std::size_t IndexOf(int row, int column) {
         return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
     }
     ShownCell PictureAt(const Screen& screen, int row, int column) const;
     void CollectChanges(const Screen& screen, bool all_candidates);
-    static std::size_t EstimatedBytes(const std::vector<Change>& changes);
+    std::size_t EstimatedBytes(const std::vector<Change>& changes) const;
     void ChangesAfterScroll(int rows, int lines, std::vector<Change>& changes) const;
     bool ScrollIfItPays(std::string& out, int rows);
+    bool ChangesOnOneRow() const;
+    bool Erases(const ShownCell& first, int length, std::size_t position_after) const;
     void DrawChanges(std::string& out);
     void EraseRun(std::string& out, int row, int column, int length, const ShownCell& blank);
     std::string TooSmallFrame(const Screen& screen, TerminalSize size);
@@ -110,6 +125,7 @@ class Renderer {
 
     ColourDepth depth_;
     GraphicsCellPicture graphics_picture_;
+    Erasing erasing_;
 
     bool valid_ = false;  // shown_ is what the terminal shows
     ScreenMode shown_mode_ = ScreenMode::Text;
@@ -133,9 +149,11 @@ class Renderer {
 
     TerminalSize size_;  // the terminal's size at the latest frame
     // A terminal too small for a screen is asked to grow: its own size before the first request
-    // (rows 0 while there was none) and the largest size asked for.
+    // (rows 0 while there was none), the largest size asked for, and the size of the latest
+    // request.
     TerminalSize own_size_;
     TerminalSize asked_size_;
+    TerminalSize last_request_;
 
     // The message of a terminal too small for the screen; shown and up to date.
     bool message_shown_ = false;

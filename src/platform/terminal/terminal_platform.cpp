@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/realtime_clock.h"
+#include "platform/terminal/background_colour_erase.h"
 #include "platform/terminal/graphics_cells.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/renderer.h"
@@ -56,7 +57,8 @@ timespec TimespecOf(Instant duration) {
 }  // namespace
 
 struct TerminalPlatform::State {
-    Renderer renderer{ColourDepthOf(std::getenv("COLORTERM")), &PictureOfGraphicsCell};
+    Renderer renderer{ColourDepthOf(std::getenv("COLORTERM")), &PictureOfGraphicsCell,
+                      ErasingOf(std::getenv("TERM"))};
     KeyDecoder decoder;
     std::vector<KeyValue> keys;
     TerminalSize size;
@@ -143,6 +145,8 @@ void TerminalPlatform::TakeNotice() {
     if (TakeResizeNotice()) {
         state.size = QuerySize();
         state.renderer.Invalidate();
+        state.renderer.NoteSize(state.size);
+        PrepareWayBack(state.renderer.Finish());  // a size set by hand is kept even now
     }
 }
 

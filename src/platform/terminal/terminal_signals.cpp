@@ -31,6 +31,10 @@
 
 namespace {
 
+// After the terminal's unread output was thrown away there is room at once; this only bounds a
+// terminal that is gone altogether.
+constexpr std::chrono::milliseconds kRoomAfterFlush{50};
+
 // The faults, raised by the program itself (or by abort()): handled even where they came in
 // ignored, so that a crash still gives the terminal back.
 constexpr std::array kFaultSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT};
@@ -39,7 +43,10 @@ constexpr std::array kEndingSignals = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIG
                                        SIGUSR2, SIGPIPE, SIGALRM, SIGVTALRM, SIGPROF,
                                        SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,    SIGSTKFLT};
 
-enum class Role { None, Fault, Ending, Stop, Continue, Resize };
+// A background stop is SIGTTIN or SIGTTOU: sent from outside, or by the kernel to a game that
+// touches its terminal from the background; either way it stops the game as SIGTSTP does, with
+// the terminal given back first.
+enum class Role { None, Fault, Ending, Stop, BackgroundStop, Continue, Resize };
 
 template <std::size_t N>
 bool Contains(const std::array<int, N>& signals, int number) {
@@ -54,6 +61,9 @@ Role RoleOf(int number) {
     switch (number) {
         case SIGTSTP:
             return Role::Stop;
+        case SIGTTIN:
+        case SIGTTOU:
+            return Role::BackgroundStop;
         case SIGCONT:
             return Role::Continue;
         case SIGWINCH:
@@ -91,11 +101,17 @@ int MillisecondsUntil(const timespec& deadline) {
     return static_cast<int>(std::clamp<long long>(ms, 0, 60'000));
 }
 
-// The terminal given back: what it takes of the reset bytes, its settings, no unread input.
+// The terminal given back: the reset bytes, its settings, no unread input. A terminal that took
+// no room for the reset bytes within the patience has the output it has not read yet thrown
+// away (the rest of a frame, say), and the reset bytes go in its place: whenever it reads again,
+// it reads them, and is not left with the cursor hidden, autowrap off and synchronized output on.
 void WayBack() {
     const int active = shared.reset_active;
-    WriteWithin(STDOUT_FILENO, {shared.reset[active].data(), shared.reset_bytes[active]},
-                kWayBackPatience);
+    const std::string_view reset(shared.reset[active].data(), shared.reset_bytes[active]);
+    if (!WriteWithin(STDOUT_FILENO, reset, kWayBackPatience)) {
+        tcflush(STDOUT_FILENO, TCOFLUSH);
+        WriteWithin(STDOUT_FILENO, reset, kRoomAfterFlush);
+    }
     tcsetattr(STDIN_FILENO, TCSANOW, &shared.original);
     tcflush(STDIN_FILENO, TCIFLUSH);
 }
@@ -118,10 +134,13 @@ void OnEndingSignal(int number) {
     raise(number);
 }
 
-// A stop from outside (kill -TSTP): the shell gets its terminal back while we are stopped.
+// A stop from outside (kill -TSTP, -TTIN, -TTOU): the shell gets its terminal back while we are
+// stopped.
 void OnStopSignal(int) {
     const int saved_errno = errno;
-    if (shared.taken)
+    // A game sent on in the background (bg) is stopped as soon as it touches the terminal,
+    // which is the shell's or another program's then: it is left alone.
+    if (shared.taken && tcgetpgrp(STDIN_FILENO) == getpgrp())
         WayBack();
     shared.stops = shared.stops + 1;
     raise(SIGSTOP);
@@ -162,6 +181,12 @@ struct sigaction ActionOf(Role role) {
         case Role::Stop:
             action.sa_handler = OnStopSignal;
             break;
+        // The kernel sends these instead of letting a call touch the terminal from the
+        // background; the call is made again after the continue, as after the default stop.
+        case Role::BackgroundStop:
+            action.sa_handler = OnStopSignal;
+            action.sa_flags = SA_RESTART;
+            break;
         case Role::Continue:
             action.sa_handler = OnContinueSignal;
             break;
@@ -187,7 +212,8 @@ void InstallSignalHandlers(const termios& original, int wake_fd) {
         const Role role = RoleOf(number);
         if (role == Role::None || sigaction(number, nullptr, &previous_actions[number]) != 0)
             continue;
-        const bool from_outside = role == Role::Ending || role == Role::Stop;
+        const bool from_outside =
+            role == Role::Ending || role == Role::Stop || role == Role::BackgroundStop;
         if (from_outside && previous_actions[number].sa_handler == SIG_IGN)
             continue;
         const struct sigaction action = ActionOf(role);
@@ -245,7 +271,7 @@ int StopsSoFar() {
 // Each write follows a poll() that saw room. On a file left in blocking mode a write waits until
 // all its bytes are taken, so there it is one byte, for which any room is enough; a non-blocking
 // file takes what fits at once.
-void WriteWithin(int fd, std::string_view bytes, std::chrono::milliseconds patience) {
+bool WriteWithin(int fd, std::string_view bytes, std::chrono::milliseconds patience) {
     const int saved_errno = errno;
     timespec deadline{};
     clock_gettime(CLOCK_MONOTONIC, &deadline);
@@ -273,10 +299,15 @@ void WriteWithin(int fd, std::string_view bytes, std::chrono::milliseconds patie
         }
     }
     errno = saved_errno;
+    return bytes.empty();
 }
 
+// Not the background stops: held, they would let a game in the background take the terminal
+// instead of stopping it.
 HandledSignalsHeld::HandledSignalsHeld() {
-    const sigset_t set = HandledSet();
+    sigset_t set = HandledSet();
+    sigdelset(&set, SIGTTIN);
+    sigdelset(&set, SIGTTOU);
     sigprocmask(SIG_BLOCK, &set, &previous_);
 }
 

@@ -3,8 +3,8 @@
 //
 // Every signal whose default action ends the program gives the terminal back first and then
 // ends the program by that same signal, so that its status stays 128 + n. A stop from outside
-// gives the terminal back while the program is stopped; a continue and a resize are noted for
-// the platform, which takes the terminal again and redraws.
+// (SIGTSTP, SIGTTIN, SIGTTOU) gives the terminal back while the program is stopped; a continue and
+// a resize are noted for the platform, which takes the terminal again and redraws.
 #pragma once
 
 #include <signal.h>
@@ -14,7 +14,8 @@
 #include <string_view>
 
 // How long the way back waits for a terminal that takes no output: its reset bytes go out if it
-// takes anything at all in that time, and a stalled one cannot keep the program from ending.
+// takes anything at all in that time, and a stalled one cannot keep the program from ending; then
+// what it has not read is thrown away and the reset bytes take its place.
 inline constexpr std::chrono::milliseconds kWayBackPatience{300};
 
 // Installs the handlers. `original` is what the way back restores; `wake_fd` is written to
@@ -44,10 +45,11 @@ bool TakeResizeNotice();
 // How many stops the program has been through.
 int StopsSoFar();
 
-// Writes what the file takes within the patience and gives up on the rest. Async-signal-safe.
-void WriteWithin(int fd, std::string_view bytes, std::chrono::milliseconds patience);
+// Writes what the file takes within the patience and gives up on the rest; whether all went out.
+// Async-signal-safe.
+bool WriteWithin(int fd, std::string_view bytes, std::chrono::milliseconds patience);
 
-// Holds off every signal that the handlers take, for its lifetime.
+// Holds off every signal that the handlers take but SIGTTIN and SIGTTOU, for its lifetime.
 class HandledSignalsHeld {
   public:
     HandledSignalsHeld();
