@@ -71,6 +71,14 @@ std::optional<std::vector<int>> NumbersOf(std::string_view parameters) {
     return numbers;
 }
 
+// rxvt ends the sequence of a key with Shift in "$" (CSI 11 $ is Shift+F1), a byte that is
+// otherwise an intermediate one, as in the answer about a mode (CSI 2026 ; 2 $ y). After a
+// plain number it can only be rxvt's.
+bool IsPlainNumber(std::string_view parameters) {
+    return !parameters.empty() && std::all_of(parameters.begin(), parameters.end(),
+                                              [](char c) { return c >= '0' && c <= '9'; });
+}
+
 KeyModifiers Together(KeyModifiers modifiers, KeyModifiers extra) {
     modifiers.shift |= extra.shift;
     modifiers.ctrl |= extra.ctrl;
@@ -345,6 +353,10 @@ void KeyDecoder::Csi(unsigned char byte, std::vector<KeyValue>& keys) {
         state_ = State::LinuxF;
         body_ = true;
         sequence_.push_back('[');
+        return;
+    }
+    if (byte == '$' && state_ == State::Csi && IsPlainNumber(sequence_)) {
+        FinalByte(byte, keys);
         return;
     }
     if (in_body && state_ != State::LinuxF) {
