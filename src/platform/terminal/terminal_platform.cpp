@@ -201,8 +201,10 @@ void TerminalPlatform::SleepUntil(Instant deadline) {
 void TerminalPlatform::WaitForInput(Instant deadline) {
     State& state = *state_;
     TakeNotice();
-    if (state.woken.exchange(false))
+    if (state.woken.exchange(false)) {
+        DrainWakePipe();  // its byte too, or the next wait would end at once as well
         return;
+    }
     // An unfinished key sequence is decided when its grace ends: the wait ends then at the latest.
     deadline = state.decoder.LookAgainBy(deadline);
     const Instant now = MonotonicNow();
