@@ -55,13 +55,15 @@ class KeyDecoder {
     void Watched(Instant now);
 
     // The terminal had nothing to read at `now`. An unfinished sequence whose grace is over by
-    // then is given up, and gives its key (a lone ESC the Esc key) to keys.
+    // then is given up, and gives its key (a lone ESC the Esc key) to keys; held bytes that
+    // did not end as a tail are typed characters then.
     void NothingWaiting(Instant now, std::vector<KeyValue>& keys);
 
     // Decodes the bytes of one read, appending every finished key to keys.
     void Feed(std::string_view bytes, std::vector<KeyValue>& keys);
 
-    // True while the bytes read last end inside a sequence or a character.
+    // True while the bytes read last end inside a sequence, a character or what may be the tail
+    // of a sequence given up.
     bool Pending() const { return state_ != State::Ground; }
 
     // The moment the terminal must be looked at again, at the latest: the deadline, or sooner
