@@ -21,11 +21,12 @@ constexpr Instant kFarDeadline = 20s;
 constexpr Instant kBound = 10s;
 
 TEST(WindowPlatform, AWakeUpEndsTheWait) {
-    auto [platform, error] = WindowPlatform::Open();
-    if (!platform)
-        GTEST_SKIP() << "no window: " << error;
+    WindowPlatform::Opened opened = WindowPlatform::Open();
+    if (!opened.platform)
+        GTEST_SKIP() << "no window: " << opened.error;
+    WindowPlatform* platform = opened.platform.get();
     Instant start = MonotonicNow();
-    std::thread waker([&platform] {
+    std::thread waker([platform] {
         std::this_thread::sleep_for(100ms);
         platform->WakeUp();
     });
