@@ -91,6 +91,8 @@ class RecordingPlatform final : public Platform {
             RecordedFrame{answering_, key_, renderer_.Frame(screen, kTerminal), CellsOf(screen)});
     }
     void Bell() override {}
+    // The game is the only thread here, and every wait is over at once.
+    void WakeUp() override {}
 
   private:
     std::vector<ScriptKey> script_;

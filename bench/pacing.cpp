@@ -81,6 +81,8 @@ class HeadlessPlatform final : public Platform {
     void CollectKeys(KeyQueue&) override {}
     void Show(const Screen& screen) override { renderer_.Render(screen); }
     void Bell() override {}
+    // The benchmark has no other thread to wake it.
+    void WakeUp() override {}
 
     // The console's clock started at this steady time, at this time of day.
     Instant clock_origin() const { return clock_origin_; }

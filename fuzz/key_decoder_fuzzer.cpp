@@ -7,13 +7,16 @@
 //   one, so the keys are those of the whole stream fed at once.
 // - Nothing is held beyond its grace: with the reads spread over time, some as they arrive and
 //   some after the game did not look for a while, an unfinished sequence is always to be decided
-//   within the grace from the last look before it, and it is decided at the first look that
-//   finds nothing more after that.
+//   within the longer grace (that of a sequence with its body) from the last look before it, and
+//   it is decided at the first look that finds nothing more after that.
 // - No byte is held for ever: after the stream and its grace, a control byte is a key of its own.
 // - The decoder's memory stays bounded however long the stream runs.
 // - No report of the terminal gives a key: the same bytes are read as a script of typed text and
 //   terminal reports (mouse in every encoding, focus, paste marks, position, attributes, modes,
-//   sizes, strings), and the keys are those of the text alone, however the reports are cut.
+//   sizes, strings; with ESC [ and ESC ] or their 8-bit forms), and the keys are those of the
+//   text alone, however the reports are cut into reads.
+// - A report of parameters and a final byte cut in two, its first part given up after its grace
+//   and its tail read in one piece soon after, gives no key either.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sanitizer/allocator_interface.h>
 
@@ -37,6 +40,8 @@ constexpr int kRepeats = 4;
 constexpr long long kMaxHeldBytes = 256;
 // Long after every grace.
 constexpr Instant kLater = std::chrono::hours(1);
+// The longest a sequence may wait for its rest.
+constexpr Instant kLongestGrace = std::max(KeyDecoder::kGrace, KeyDecoder::kReportGrace);
 
 [[noreturn]] void Fail(const char* what) {
     std::fprintf(stderr, "key decoder broken: %s\n", what);
@@ -111,11 +116,11 @@ class PacedReads {
         }
         decoder_.Feed(bytes, keys);
         if (pace_ == Pace::Scattered && decoder_.Pending() &&
-            decoder_.LookAgainBy(kLater) > last_look_ + KeyDecoder::kGrace) {
+            decoder_.LookAgainBy(kLater) > last_look_ + kLongestGrace) {
             Fail("an unfinished sequence waits beyond the grace from the last look");
         }
         if (pace_ == Pace::GraceEach) {
-            now_ += KeyDecoder::kGrace;
+            now_ += kLongestGrace;
             Look(/*watched=*/false, keys);
             if (decoder_.Pending())
                 Fail("something unfinished is held past its grace");
@@ -188,11 +193,12 @@ void AppendUtf8(std::string& out, unsigned value) {
     }
 }
 
-// The text of a report string: anything but the bytes that end one.
+// The text of a report string: anything but the bytes that end one (the 8-bit string
+// terminator included).
 std::string StringText(FuzzedDataProvider& input) {
     std::string text = input.ConsumeRandomLengthString(48);
     for (char& c : text) {
-        if (c == '\x07' || c == '\x18' || c == '\x1a' || c == '\x1b')
+        if (c == '\x07' || c == '\x18' || c == '\x1a' || c == '\x1b' || c == '\x9c')
             c = '.';
     }
     return text;
@@ -209,9 +215,15 @@ std::string NumberList(FuzzedDataProvider& input) {
 struct Report {
     std::string bytes;
     bool may_end_open;  // the raw mouse form may end in a byte that could begin a UTF-8 pair
+    bool parameters_only = false;  // after its introducer: parameter bytes, then one final byte
 };
 
-Report ReportFrom(FuzzedDataProvider& input) {
+// A report of parameters and a final byte after ESC [.
+Report ParameterReport(std::string bytes) {
+    return {std::move(bytes), false, true};
+}
+
+Report SevenBitReportFrom(FuzzedDataProvider& input) {
     const std::string st = "\x1b\\";
     switch (input.ConsumeIntegralInRange(0, 12)) {
         case 0: {  // mouse, raw bytes 32 + value
@@ -227,39 +239,37 @@ Report ReportFrom(FuzzedDataProvider& input) {
             return {bytes, false};
         }
         case 2:  // mouse, SGR
-            return {"\x1b[<" + Number(input, 255) + ";" + Number(input, 9999) + ";" +
-                        Number(input, 9999) + (input.ConsumeBool() ? "M" : "m"),
-                    false};
+            return ParameterReport("\x1b[<" + Number(input, 255) + ";" + Number(input, 9999) + ";" +
+                                   Number(input, 9999) + (input.ConsumeBool() ? "M" : "m"));
         case 3:  // mouse, urxvt
-            return {"\x1b[" + std::to_string(32 + input.ConsumeIntegralInRange(0, 223)) + ";" +
-                        Number(input, 9999) + ";" + Number(input, 9999) + "M",
-                    false};
+            return ParameterReport("\x1b[" +
+                                   std::to_string(32 + input.ConsumeIntegralInRange(0, 223)) + ";" +
+                                   Number(input, 9999) + ";" + Number(input, 9999) + "M");
         case 4:
             return {input.ConsumeBool() ? "\x1b[I" : "\x1b[O", false};  // focus
         case 5:
-            return {input.ConsumeBool() ? "\x1b[200~" : "\x1b[201~", false};  // paste marks
-        case 6:                                                               // the cursor position
-            return {input.ConsumeBool()
-                        ? "\x1b[" + Number(input, 9999) + ";" + Number(input, 9999) + "R"
-                        : "\x1b[?" + Number(input, 9999) + ";" + Number(input, 9999) + ";" +
-                              Number(input, 9) + "R",
-                    false};
+            return ParameterReport(input.ConsumeBool() ? "\x1b[200~" : "\x1b[201~");  // paste
+        case 6:  // the cursor position
+            return ParameterReport(input.ConsumeBool()
+                                       ? "\x1b[" + Number(input, 9999) + ";" + Number(input, 9999) +
+                                             "R"
+                                       : "\x1b[?" + Number(input, 9999) + ";" +
+                                             Number(input, 9999) + ";" + Number(input, 9) + "R");
         case 7: {  // device attributes and status
             const int form = input.ConsumeIntegralInRange(0, 2);
             if (form == 0)
-                return {"\x1b[?" + NumberList(input) + "c", false};
+                return ParameterReport("\x1b[?" + NumberList(input) + "c");
             if (form == 1)
-                return {"\x1b[>" + NumberList(input) + "c", false};
-            return {"\x1b[" + Number(input, 9) + "n", false};
+                return ParameterReport("\x1b[>" + NumberList(input) + "c");
+            return ParameterReport("\x1b[" + Number(input, 9) + "n");
         }
         case 8:  // a mode's setting
             return {std::string(input.ConsumeBool() ? "\x1b[?" : "\x1b[") + Number(input, 9999) +
                         ";" + Number(input, 4) + "$y",
                     false};
         case 9:  // sizes
-            return {"\x1b[" + Number(input, 9) + ";" + Number(input, 9999) + ";" +
-                        Number(input, 9999) + "t",
-                    false};
+            return ParameterReport("\x1b[" + Number(input, 9) + ";" + Number(input, 9999) + ";" +
+                                   Number(input, 9999) + "t");
         case 10:  // operating system command: colours, title, clipboard
             return {"\x1b]" + Number(input, 999) + ";" + StringText(input) +
                         (input.ConsumeBool() ? std::string("\x07") : st),
@@ -269,6 +279,24 @@ Report ReportFrom(FuzzedDataProvider& input) {
         default:  // application program command
             return {"\x1b_" + StringText(input) + st, false};
     }
+}
+
+// Some terminals send their reports with the 8-bit introducers, raw or as UTF-8 characters,
+// and end the strings with the 8-bit string terminator in the same form.
+Report ReportFrom(FuzzedDataProvider& input) {
+    Report report = SevenBitReportFrom(input);
+    const int form = input.ConsumeIntegralInRange(0, 2);  // 7-bit, raw, UTF-8
+    if (form == 0 || report.bytes.size() < 2)
+        return report;
+    const std::string_view raw = report.bytes[1] == '[' ? "\x9b" : "\x9d";
+    if (report.bytes[1] != '[' && report.bytes[1] != ']')
+        return report;
+    const std::string introducer = form == 1 ? std::string(raw) : "\xc2" + std::string(raw);
+    const bool osc = report.bytes[1] == ']';
+    report.bytes.replace(0, 2, introducer);
+    if (osc && report.bytes.ends_with("\x1b\\") && input.ConsumeBool())
+        report.bytes.replace(report.bytes.size() - 2, 2, form == 1 ? "\x9c" : "\xc2\x9c");
+    return report;
 }
 
 // Feeds a report in reads as it arrives, well within the grace. Nothing may come of it.
@@ -287,6 +315,24 @@ void FeedReport(KeyDecoder& decoder, const Report& report, Generator& generator,
     decoder.NothingWaiting(now, keys);
     if (!keys.empty())
         Fail("a byte of a terminal report became a key");
+}
+
+// Feeds a report cut in two after its introducer: the first part, given up once its grace is
+// over, then the rest in one piece within the window for its tail. Nothing may come of it.
+void FeedCutReport(KeyDecoder& decoder, const Report& report, std::size_t cut, Instant& now) {
+    std::vector<KeyValue> keys;
+    now += std::chrono::microseconds(10);
+    decoder.Watched(now);
+    decoder.Feed(std::string_view(report.bytes).substr(0, cut), keys);
+    now += kLongestGrace;
+    decoder.NothingWaiting(now, keys);
+    now += KeyDecoder::kTailWindow / 2;
+    decoder.Watched(now);
+    decoder.Feed(std::string_view(report.bytes).substr(cut), keys);
+    now += kLater;
+    decoder.NothingWaiting(now, keys);
+    if (!keys.empty())
+        Fail("the tail of a report cut in two became a key");
 }
 
 void CheckReports(const std::uint8_t* data, std::size_t size, std::uint32_t seed) {
@@ -311,7 +357,15 @@ void CheckReports(const std::uint8_t* data, std::size_t size, std::uint32_t seed
         now += kLater;
         with_reports.NothingWaiting(now, keys_with);
         text_only.NothingWaiting(now, keys_without);
-        FeedReport(with_reports, ReportFrom(input), generator, now);
+        const Report report = ReportFrom(input);
+        // After ESC [, 9B or C2 9B, and before the final byte.
+        const std::size_t body = report.bytes.find_first_of("[\x9b") + 1;
+        if (report.parameters_only && input.ConsumeBool()) {
+            const std::size_t cut = input.ConsumeIntegralInRange(body, report.bytes.size() - 1);
+            FeedCutReport(with_reports, report, cut, now);
+        } else {
+            FeedReport(with_reports, report, generator, now);
+        }
     }
     now += kLater;
     with_reports.NothingWaiting(now, keys_with);

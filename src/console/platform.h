@@ -1,7 +1,11 @@
 // The platform: the only place where the console meets a real machine. The console is a pure
 // model in memory; a platform supplies time, keys and a place to show the screen. The ones in
 // src/platform/ are a real terminal, an SDL2 window, a web page, and a scripted platform in
-// virtual time for tests and tools.
+// virtual time for tests and tools (src/platform/README.md).
+//
+// Every operation but WakeUp is called from the game's one thread. An operation that finds the
+// person gone (a terminal closed under the game) throws PlatformLost (console/errors.h) after the
+// platform has given back what it can; the program unwinds and ends with status 1.
 #pragma once
 
 #include "console/instant.h"
@@ -37,4 +41,10 @@ class Platform {
 
     // The bell, for a character the number entry refuses.
     virtual void Bell() = 0;
+
+    // Ends the WaitForInput under way at once, or else the next one. The one operation that
+    // another thread may call, for keys that come from elsewhere than the platform's own
+    // keyboard (a platform that wraps this one hands them over in its CollectKeys). Never
+    // blocks; may be called until the platform is destroyed.
+    virtual void WakeUp() = 0;
 };

@@ -8,6 +8,9 @@
 #                        happens, and 2 then starts the duel
 #   menu_mouse           a click reported by a terminal left in mouse mode (ESC [ M and three
 #                        raw bytes, one of them "1") starts nothing; 2 then starts the duel
+#   menu_cut_report      a cursor position report cut in two on a slow link (ESC [ 1 2 ; and,
+#                        well after the grace of a lone Esc, 1 R), and one with the 8-bit
+#                        introducer in UTF-8, start nothing; 2 then starts the duel
 #   alt_turn MATCH       Alt+J (and Alt with the match's own keys) in the turn loop and in the
 #                        quit question change nothing; N and J still answer the question
 #   esc_outcome MATCH    Esc pressed while a shot's message stands is drained with the other keys
@@ -96,6 +99,16 @@ scenario_menu_mouse() {
     # Its release in the SGR encoding, and one in the UTF-8 encoding of a far column.
     tmux_send_text $'\e[<0;17;1m'
     tmux_send -H 1b 5b 4d 23 c8 b2 21
+    expect_menu_takes_2
+}
+
+scenario_menu_cut_report() {
+    tmux_start 80 30 env -u COLORTERM "$daxo"
+    tmux_wait_for "$MENU_2"
+    tmux_send -H 1b 5b 31 32 3b
+    sleep 0.2  # the cut: longer than a lone Esc waits for its rest
+    tmux_send -H 31 52
+    tmux_send -H c2 9b 31 32 3b 34 30 52
     expect_menu_takes_2
 }
 

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "console/errors.h"
 
 namespace {
 
@@ -278,6 +282,44 @@ TEST(ScriptedPlatform, WaitingOnAndOnForAnEntryThatNeverComesDueStalls) {
     for (int n = 0; n < 100'000; ++n)
         platform.WaitForInput(platform.Now() + 100ms);
     EXPECT_THROW(platform.WaitForInput(platform.Now() + 100ms), ScriptedPlatform::Stalled);
+}
+
+// A wake-up ends a wait without any time passing and without the game counting as idle, once:
+// the wait after it runs on as before.
+TEST(ScriptedPlatform, AWakeUpEndsOneWaitAtOnce) {
+    ScriptedPlatform platform;
+    platform.KeyAt(50ms, "a");
+    platform.WakeUp();
+    platform.WaitForInput(100ms);
+    EXPECT_EQ(platform.Now(), 0ms);
+    EXPECT_EQ(Poll(platform), Keys{});
+    platform.WaitForInput(100ms);
+    EXPECT_EQ(platform.Now(), 50ms);
+    EXPECT_EQ(Poll(platform), Keys{"a"});
+}
+
+// Once lost, every operation that needs the person throws; the clock still reads.
+TEST(ScriptedPlatform, ALostPlatformThrowsFromEveryOperationButTheClock) {
+    const std::vector<std::pair<const char*, std::function<void(ScriptedPlatform&)>>> operations = {
+        {"CollectKeys", [](ScriptedPlatform& p) { Poll(p); }},
+        {"WaitForInput", [](ScriptedPlatform& p) { p.WaitForInput(p.Now() + 10ms); }},
+        {"SleepUntil", [](ScriptedPlatform& p) { p.SleepUntil(p.Now() + 10ms); }},
+        {"Show", [](ScriptedPlatform& p) { p.Show(Screen{}); }},
+        {"Bell", [](ScriptedPlatform& p) { p.Bell(); }},
+    };
+    for (const auto& [name, operation] : operations) {
+        ScriptedPlatform platform;
+        platform.KeyAt(1s, "a");
+        operation(platform);  // still there
+        platform.Lose();
+        try {
+            operation(platform);
+            ADD_FAILURE() << name << " did not throw";
+        } catch (const PlatformLost& lost) {
+            EXPECT_STREQ(lost.reason, ScriptedPlatform::kLostReason) << name;
+        }
+        EXPECT_NO_THROW(platform.Now()) << name;
+    }
 }
 
 TEST(ScriptedPlatform, CountsBells) {

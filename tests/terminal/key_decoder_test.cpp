@@ -67,6 +67,14 @@ std::vector<KeyValue> Decode(const std::vector<std::string>& reads, Timing timin
     return keys;
 }
 
+// Each byte typed as a character of its own.
+std::vector<KeyValue> Typed(const std::string& text) {
+    std::vector<KeyValue> keys;
+    for (char c : text)
+        keys.push_back(Ch(static_cast<unsigned char>(c)));
+    return keys;
+}
+
 std::string Printable(const std::vector<KeyValue>& keys) {
     std::string out;
     for (const KeyValue& key : keys) {
@@ -188,6 +196,10 @@ const std::vector<Case> kCases = {
     {"f11 f12",                {"\x1b[23~\x1b[24~"},     F, {Ext(133), Ext(134)}},
     {"f1-f5 linux console",    {"\x1b[[A\x1b[[E"},       F, {Ext(59), Ext(63)}},
     {"ctrl f1, shift f12",     {"\x1b[1;5P\x1b[24;2~"},  F, {Ext(94), Ext(136)}},
+    {"shift f-keys, rxvt",     {"\x1b[11$\x1b[15$\x1b[21$\x1b[23$\x1b[24$a"}, F,
+                               {Ext(84), Ext(88), Ext(93), Ext(135), Ext(136), Ch('a')}},
+    {"ctrl f-keys, rxvt",      {"\x1b[11^\x1b[24^\x1b[12@"}, F, {Ext(94), Ext(138), Ext(95)}},
+    {"alt shift f1, rxvt",     {"\x1b\x1b[11$"},          F, {Ext(104)}},
     {"shift tab",              {"\x1b[Z"},               F, {Ext(15)}},
     {"alt shift tab",          {"\x1b\x1b[Z"},           F, {Ext(165)}},
 
@@ -204,6 +216,9 @@ const std::vector<Case> kCases = {
     {"unknown final",          {"\x1b[1;5Xq"},           F, {Ch('q')}},
     {"unknown number",         {"\x1b[99~r"},            F, {Ch('r')}},
     {"intermediate byte",      {"\x1b[2 qu"},            F, {Ch('u')}},
+    // 2^32 + 2 and 2^32 + 5: numbers that wrap round would be Insert and Ctrl.
+    {"parameter past bound",   {"\x1b[4294967298~x"},    F, {Ch('x')}},
+    {"modifier past bound",    {"\x1b[1;4294967301Ay"},  F, {Ch('y')}},
     {"overlong sequence",      {"\x1b[" + std::string(100, '1') + "~w"}, F, {Ch('w')}},
     {"sequence cut by esc",    {"\x1b[1;\x1b[A"},        F, {Ext(72)}},
     {"sequence cut by enter",  {"\x1b[1\r"},             F, {Ch(13)}},
@@ -216,6 +231,10 @@ const std::vector<Case> kCases = {
     {"mouse x10 lead-like end", {"\x1b[M  \xc8" "d"},    F, {Ch('d')}},
     {"mouse x10 lead at end",  {"\x1b[M  \xc8"},         G, {}},
     {"mouse x10 waited",       {"\x1b[M 1!"},            W, {}},
+    {"mouse x10 lead first",   {"\x1b[M\xc4!!a"},       F, {Ch('a')}},  // a wheel with Shift
+    {"mouse utf-8 lead first", {"\x1b[M\xc4\x80!!b"},   F, {Ch('b')}},
+    {"mouse x10 long lead",    {"\x1b[M\xe2!!c"},       F, {Ch('c')}},
+    {"mouse x10 all leads",    {"\x1b[M\xc4\xc5\xc6" "d"}, F, {Ch('d')}},
     {"mouse utf-8",            {"\x1b[M#\xc8\xb2!e"},    F, {Ch('e')}},
     {"mouse utf-8, all wide",  {"\x1b[M\xc2\x80\xc4\x80\xdf\xbf" "f"}, F, {Ch('f')}},
     {"mouse sgr",              {"\x1b[<0;17;1M\x1b[<0;17;1m\x1b[<64;200;50Mg"}, F, {Ch('g')}},
@@ -227,6 +246,7 @@ const std::vector<Case> kCases = {
     {"device attributes",      {"\x1b[?62;22c\x1b[>41;354;0c\x1b[0n\x1b[?1;2cs"}, F, {Ch('s')}},
     {"tertiary attributes",    {"\x1bP!|00000000\x1b\\k"}, F, {Ch('k')}},
     {"mode report",            {"\x1b[?2026;2$yk"},      F, {Ch('k')}},
+    {"ansi mode report",       {"\x1b[4;2$yk"},          F, {Ch('k')}},
     {"window size report",     {"\x1b[8;25;80tl"},       F, {Ch('l')}},
     {"colour report, bel",     {"\x1b]11;rgb:0000/0000/0000\am"}, F, {Ch('m')}},
     {"colour report, st",      {"\x1b]10;rgb:ffff/ffff/ffff\x1b\\n"}, F, {Ch('n')}},
@@ -235,6 +255,19 @@ const std::vector<Case> kCases = {
     {"application answer",     {"\x1b_Gi=1;OK\x1b\\q"},  F, {Ch('q')}},
     {"string cancelled",       {"\x1b]0;title\x18r"},    F, {Ch('r')}},
     {"string ended by esc",    {"\x1b]0;t\x1b[As"},      F, {Ext(72), Ch('s')}},
+
+    // The 8-bit introducers, raw and in UTF-8, start a sequence or a report string as ESC [ and
+    // ESC ] do; the string ends with BEL, ESC \ or the string terminator of its own form.
+    {"8-bit position report",  {"\xc2\x9b" "12;40R\x9b" "1;1Ra"}, F, {Ch('a')}},
+    {"8-bit keys",             {"\x9b" "A\xc2\x9b" "B\x9b" "1;5D"}, F, {Ext(72), Ext(80), Ext(115)}},
+    {"8-bit mouse",            {"\xc2\x9b" "M !!\x9b<0;17;1Mb"}, F, {Ch('b')}},
+    {"8-bit colour report",    {"\x9d" "11;rgb:0000/0000/0000\a\xc2\x9d" "0;x\x1b\\c"}, F, {Ch('c')}},
+    {"8-bit string ends",      {"\x9d" "0;t\x9c" "d\xc2\x9d" "0;\xc3\x9c\xc2\x9c" "e"}, F,
+                               {Ch('d'), Ch('e')}},
+    {"raw end, utf-8 string",  {"\xc2\x9d" "0;\x9c" "f\a" "g"}, F, {Ch('g')}},
+    {"esc, then 8-bit csi",    {"\x1b\x9b" "A"},          F, {Ch(27), Ext(72)}},
+    {"8-bit csi alone",        {"\x9b"},                 G, {}},
+    {"8-bit csi cut off",      {"\xc2\x9b" "12;"},       G, {}},
     {"string cut off",         {"\x1b]11;rgb:00"},       G, {}},
     {"mouse cut off",          {"\x1b[M 1"},             G, {}},
 };
@@ -284,16 +317,111 @@ const std::vector<PauseCase> kPauseCases = {
 // clang-format on
 
 TEST(KeyDecoder, GivesUpWhatIsUnfinishedOnceTheGraceIsOver) {
+    const Instant given_up = KeyDecoder::kReportGrace;
+    const Instant later = given_up + KeyDecoder::kTailWindow + milliseconds(200);
     for (const PauseCase& c : kPauseCases) {
         KeyDecoder decoder;
         std::vector<KeyValue> keys;
         decoder.Watched(Instant{});
         decoder.Feed(c.before, keys);
-        decoder.NothingWaiting(kGrace, keys);
+        decoder.NothingWaiting(given_up, keys);
         EXPECT_FALSE(decoder.Pending()) << c.name;
-        decoder.Watched(kGrace + milliseconds(200));
+        decoder.Watched(later);
         decoder.Feed(c.after, keys);
-        decoder.NothingWaiting(kGrace + milliseconds(201), keys);
+        decoder.NothingWaiting(later + milliseconds(1), keys);
+        EXPECT_EQ(Printable(keys), Printable(c.keys)) << c.name;
+    }
+}
+
+// Which grace a sequence gets: the short one while it may still be a key typed after Esc or
+// Alt, the long one once it has what nobody types.
+TEST(KeyDecoder, ASequenceWithItsBodyWaitsLonger) {
+    struct GraceCase {
+        const char* bytes;
+        Instant grace;
+    };
+    const Instant report_grace = KeyDecoder::kReportGrace;
+    // clang-format off
+    const std::vector<GraceCase> cases = {
+        {"\x1b",           kGrace},        {"\x1b\x1b",         kGrace},
+        {"\x1b[",          kGrace},        {"\x1bO",           kGrace},
+        {"\x1b]",          kGrace},        {"\xc3",            kGrace},
+        {"\x9b",           kGrace},        {"\xc2\x9b",         kGrace},
+        {"\x1b[12;",       report_grace},  {"\x1b[<0;17",      report_grace},
+        {"\x1b[M ",        report_grace},  {"\x1b]11;rgb:00",  report_grace},
+        {"\x9b" "12;",     report_grace},  {"\x1bO1;5",        report_grace},
+    };
+    // clang-format on
+    const Instant start{milliseconds(1000)};
+    for (const GraceCase& c : cases) {
+        KeyDecoder decoder;
+        std::vector<KeyValue> keys;
+        decoder.Watched(start);
+        decoder.Feed(c.bytes, keys);
+        EXPECT_EQ(decoder.LookAgainBy(start + std::chrono::hours(1)), start + c.grace) << c.bytes;
+        decoder.NothingWaiting(start + c.grace - microseconds(1), keys);
+        EXPECT_TRUE(decoder.Pending()) << c.bytes;
+        decoder.NothingWaiting(start + c.grace, keys);
+        EXPECT_FALSE(decoder.Pending()) << c.bytes;
+    }
+}
+
+// A report cut by more than its grace: the part before the cut is given up, and the tail is
+// dropped when it comes as a tail does (parameter bytes in one piece, then a final byte) within
+// the window after the give-up. Anything else after the give-up is typed.
+struct TailCase {
+    const char* name;
+    std::string before;
+    std::vector<std::string> after;  // reads, each after a pause longer than the grace
+    Instant gap;                     // from the give-up to the first read after it
+    std::vector<KeyValue> keys;
+};
+
+// clang-format off
+const std::vector<TailCase> kTailCases = {
+    {"position, tail 1R",       "\x1b[12;",     {"1R"},          milliseconds(100), {}},
+    {"position, tail and a key", "\x1b[12;",    {"40Rq"},        milliseconds(100), {Ch('q')}},
+    {"position, cut at the end", "\x1b[12;40",  {"R"},           milliseconds(100), {}},
+    {"position, cut after [",   "\x1b[",        {"12;40R"},      milliseconds(100), {}},
+    {"mouse sgr, tail",         "\x1b[<0;17",   {";1M"},         milliseconds(300), {}},
+    {"mouse sgr, cut after [",  "\x1b[",        {"<64;3;4m"},    milliseconds(300), {}},
+    {"8-bit position, tail",    "\xc2\x9b" "12;", {"40R"},       milliseconds(100), {}},
+    {"key cut, tail",           "\x1b[1;5",     {"D"},           milliseconds(100), {}},
+    {"tail at the window's end", "\x1b[12;",    {"1R"},          KeyDecoder::kTailWindow, {}},
+    {"after the window: typed", "\x1b[12;",     {"1R"},          KeyDecoder::kTailWindow + milliseconds(1), {Ch('1'), Ch('R')}},
+    {"digit typed alone",       "\x1b[12;",     {"5"},           milliseconds(100), {Ch('5')}},
+    {"digit, then a letter",    "\x1b[12;",     {"1", "R"},      milliseconds(100), {Ch('1'), Ch('R')}},
+    {"digits and a sign",       "\x1b[12;",     {"1;+"},         milliseconds(100), {Ch('1'), Ch(';'), Ch('+')}},
+    {"only the first read",     "\x1b[12;",     {"1R", "2R"},    milliseconds(100), {Ch('2'), Ch('R')}},
+    {"letter after alt [",      "\x1b[",        {"q"},           milliseconds(100), {Ch('q')}},
+    {"letter after a report",   "\x1b[12;",     {"q"},           milliseconds(100), {}},
+    {"esc after a report",      "\x1b[12;",     {"\x1b[A"},      milliseconds(100), {Ext(72)}},
+    {"tail past the bound",    "\x1b[1;",      {std::string(40, '1') + "R"}, milliseconds(100),
+                                Typed(std::string(40, '1') + "R")},
+    {"no tail after a string",  "\x1b]11;rgb:0", {"1R"},         milliseconds(100), {Ch('1'), Ch('R')}},
+    {"no tail after ss3",       "\x1bO1;",      {"5P"},          milliseconds(100), {Ch('5'), Ch('P')}},
+};
+// clang-format on
+
+TEST(KeyDecoder, DropsTheTailOfAReportCutInTwo) {
+    for (const TailCase& c : kTailCases) {
+        KeyDecoder decoder;
+        std::vector<KeyValue> keys;
+        Instant now{milliseconds(1000)};
+        decoder.Watched(now);
+        decoder.Feed(c.before, keys);
+        now += std::chrono::seconds(1);  // past every grace
+        decoder.NothingWaiting(now, keys);
+        ASSERT_FALSE(decoder.Pending()) << c.name;
+        now += c.gap;
+        for (const std::string& read : c.after) {
+            decoder.Watched(now);
+            decoder.Feed(read, keys);
+            now += kGrace;
+            decoder.NothingWaiting(now, keys);
+            now += milliseconds(30);
+        }
+        EXPECT_FALSE(decoder.Pending()) << c.name;
         EXPECT_EQ(Printable(keys), Printable(c.keys)) << c.name;
     }
 }
@@ -362,19 +490,20 @@ TEST(KeyDecoder, AWakeForBytesGivesNothingUp) {
 // The grace of a sequence counts from its first byte: bytes that keep coming (a key held after
 // Alt+[) do not keep it open.
 TEST(KeyDecoder, TheGraceCountsFromTheSequencesStart) {
+    const Instant report_grace = KeyDecoder::kReportGrace;
     KeyDecoder decoder;
     std::vector<KeyValue> keys;
     decoder.Watched(Instant{});
-    decoder.Feed("\x1b[", keys);
-    for (int step = 1; step <= 3; ++step) {
-        decoder.Watched(milliseconds(15 * step));
+    decoder.Feed("\x1b[1", keys);
+    for (int step = 1; step <= 4; ++step) {
+        decoder.Watched(milliseconds(100 * step));
         decoder.Feed("1", keys);
-        decoder.NothingWaiting(milliseconds(15 * step + 1), keys);
-        EXPECT_EQ(decoder.LookAgainBy(milliseconds(1000)), kGrace) << step;
+        decoder.NothingWaiting(milliseconds(100 * step + 1), keys);
+        EXPECT_EQ(decoder.LookAgainBy(milliseconds(10'000)), report_grace) << step;
     }
-    decoder.NothingWaiting(kGrace, keys);
+    decoder.NothingWaiting(report_grace, keys);
     EXPECT_FALSE(decoder.Pending());
-    decoder.Watched(kGrace + milliseconds(10));
+    decoder.Watched(report_grace + milliseconds(10));
     decoder.Feed("+", keys);
     EXPECT_EQ(Printable(keys), Printable({Ch('+')}));
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "console/errors.h"
+
 namespace {
 constexpr int kStuckCollects = 1'000'000;
 constexpr int kStalledWaits = 100'000;
@@ -88,18 +90,30 @@ Instant ScriptedPlatform::WaitEnd(Instant deadline) const {
     return deadline;
 }
 
+void ScriptedPlatform::EndIfLost() const {
+    if (lost_)
+        throw PlatformLost{kLostReason};
+}
+
 void ScriptedPlatform::SleepUntil(Instant deadline) {
+    EndIfLost();
     collects_without_wait_ = 0;
     for (const SleepWatcher& watcher : sleep_watchers_)
         watcher(shown(), deadline);
+    EndIfLost();
     now_ = std::max(now_, deadline);
 }
 
 void ScriptedPlatform::WaitForInput(Instant deadline) {
+    EndIfLost();
     collects_without_wait_ = 0;
+    if (woken_.exchange(false))
+        return;
     Watch(wait_watchers_);
+    EndIfLost();
     if (arrived_.empty())
         FireDue(Moment::Idle);
+    EndIfLost();
     if (!arrived_.empty())
         return;  // a key is waiting: no time passes
     if (next_ == script_.size())
@@ -111,10 +125,12 @@ void ScriptedPlatform::WaitForInput(Instant deadline) {
 }
 
 void ScriptedPlatform::CollectKeys(KeyQueue& queue) {
+    EndIfLost();
     if (++collects_without_wait_ > kStuckCollects)
         throw Stuck{};
     Watch(poll_watchers_);
     FireDue(Moment::Poll);
+    EndIfLost();
     if (arrived_.empty())
         return;
     for (KeyValue& key : arrived_)
@@ -126,8 +142,15 @@ void ScriptedPlatform::CollectKeys(KeyQueue& queue) {
 }
 
 void ScriptedPlatform::Show(const Screen& screen) {
+    EndIfLost();
     last_shown_ = &screen;
     ++shows_;
     Watch(show_watchers_);
     FireDue(Moment::Show);
+    EndIfLost();
+}
+
+void ScriptedPlatform::Bell() {
+    EndIfLost();
+    ++bells_;
 }

@@ -23,8 +23,12 @@
 //     platform.WhenIdle([&](const Screen& screen) { after = screen; });
 //
 // The run ends with ScriptUsedUp when the game waits for a key after the last entry has fired.
+// A look or a watcher may also take the terminal away (Lose), as a closed terminal window does:
+// the operation under way throws PlatformLost once its looks and watchers have run, and so does
+// every later one; the program ends as it does on a real platform.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <string_view>
@@ -82,6 +86,10 @@ class ScriptedPlatform final : public Platform {
     void Press(KeyValue key);
     // Lets virtual time pass, as slow work would.
     void Advance(Instant duration) { now_ += duration; }
+    // The person is gone from now on: the operation under way and every later one but the
+    // clock's throw PlatformLost with kLostReason.
+    void Lose() { lost_ = true; }
+    static constexpr const char* kLostReason = "the terminal was closed";
 
     // Script entries not yet fired.
     std::size_t entries_left() const { return script_.size() - next_; }
@@ -94,7 +102,9 @@ class ScriptedPlatform final : public Platform {
     void WaitForInput(Instant deadline) override;
     void CollectKeys(KeyQueue& queue) override;
     void Show(const Screen& screen) override;
-    void Bell() override { ++bells_; }
+    void Bell() override;
+    // Ends the wait under way, or the next one, without any time passing.
+    void WakeUp() override { woken_.store(true); }
 
   private:
     // When an entry fires (see the top of this file).
@@ -117,6 +127,7 @@ class ScriptedPlatform final : public Platform {
     void Watch(const std::vector<Look>& watchers);
     // The latest the clock may run to in a wait with nothing due.
     Instant WaitEnd(Instant deadline) const;
+    void EndIfLost() const;
 
     double start_time_of_day_s_;
     Instant now_{0};
@@ -130,6 +141,8 @@ class ScriptedPlatform final : public Platform {
     int waits_without_progress_ = 0;
     int bells_ = 0;
     int shows_ = 0;
+    bool lost_ = false;
+    std::atomic<bool> woken_{false};
     std::vector<Look> show_watchers_;
     std::vector<Look> poll_watchers_;
     std::vector<Look> wait_watchers_;

@@ -15,6 +15,18 @@ constexpr unsigned char kEsc = 0x1B;
 // Cancel and Substitute end any report string unfinished.
 constexpr unsigned char kCancel = 0x18;
 constexpr unsigned char kSubstitute = 0x1A;
+// The 8-bit forms of ESC [, ESC ] and ESC \.
+constexpr char32_t kCsi8 = 0x9B;
+constexpr char32_t kOsc8 = 0x9D;
+constexpr unsigned char kSt8 = 0x9C;
+constexpr unsigned char kUtf8C1Lead = 0xC2;  // U+0080 to U+00BF: C2 and the byte itself
+
+bool IsParameterByte(unsigned char byte) {
+    return byte >= 0x30 && byte <= 0x3F;
+}
+bool IsFinalByte(unsigned char byte) {
+    return byte >= 0x40 && byte <= 0x7E;
+}
 
 // The final byte of CSI and SS3 sequences that name a key by a letter.
 struct LetterKey {
@@ -69,6 +81,14 @@ std::optional<std::vector<int>> NumbersOf(std::string_view parameters) {
         }
     }
     return numbers;
+}
+
+// rxvt ends the sequence of a key with Shift in "$" (CSI 11 $ is Shift+F1), a byte that is
+// otherwise an intermediate one, as in the answer about a mode (CSI 2026 ; 2 $ y). After a
+// plain number it can only be rxvt's.
+bool IsPlainNumber(std::string_view parameters) {
+    return !parameters.empty() && std::all_of(parameters.begin(), parameters.end(),
+                                              [](char c) { return c >= '0' && c <= '9'; });
 }
 
 KeyModifiers Together(KeyModifiers modifiers, KeyModifiers extra) {
@@ -221,14 +241,32 @@ void KeyDecoder::Watched(Instant now) {
 
 void KeyDecoder::NothingWaiting(Instant now, std::vector<KeyValue>& keys) {
     Watched(now);
-    if (Pending() && now >= pending_since_ + kGrace)
-        GiveUp(keys);
+    if (Pending() && now >= pending_since_ + Grace())
+        GiveUp(now, keys);
 }
 
 Instant KeyDecoder::LookAgainBy(Instant deadline) const {
     if (!Pending())
         return deadline;
-    return std::min(deadline, pending_since_ + kGrace);
+    return std::min(deadline, pending_since_ + Grace());
+}
+
+// A lone ESC, an introducer alone or a character may be a key typed by hand; once a sequence has
+// more, only the terminal can have sent it, and its rest is waited for longer.
+Instant KeyDecoder::Grace() const {
+    switch (state_) {
+        case State::Csi:
+        case State::Ss3:
+        case State::LinuxF:
+        case State::Overlong:
+        case State::String:
+        case State::StringEscape:
+            return body_ ? kReportGrace : kGrace;
+        case State::Mouse:
+            return kReportGrace;
+        default:
+            return kGrace;
+    }
 }
 
 void KeyDecoder::Feed(std::string_view bytes, std::vector<KeyValue>& keys) {
@@ -260,6 +298,9 @@ void KeyDecoder::FeedByte(unsigned char byte, std::vector<KeyValue>& keys) {
         case State::Utf8:
             Utf8(byte, keys);
             return;
+        case State::Tail:
+            Tail(byte, keys);
+            return;
     }
 }
 
@@ -267,7 +308,11 @@ void KeyDecoder::FeedByte(unsigned char byte, std::vector<KeyValue>& keys) {
 // with nothing new; its grace counts from then.
 void KeyDecoder::Ground(unsigned char byte, std::vector<KeyValue>& keys) {
     alt_ = false;
-    if (byte == kEsc) {
+    if (StartTail(byte))
+        return;
+    if (StartEightBit(byte, StringForm::Raw)) {
+        pending_since_ = quiet_until_;
+    } else if (byte == kEsc) {
         state_ = State::Escape;
         pending_since_ = quiet_until_;
     } else if (const auto control = KeyOfControlByte(byte)) {
@@ -324,7 +369,10 @@ void KeyDecoder::AltWith(unsigned char byte, std::vector<KeyValue>& keys) {
         alt_ = true;  // Alt with a character beyond ASCII: nothing, once the character is whole
         return;
     } else {
-        key = CharacterKey(kEsc);  // no character follows: the Esc key, and the byte is dropped
+        // No character follows: the Esc key, and the byte is dropped unless it starts a sequence.
+        keys.push_back(CharacterKey(kEsc));
+        if (StartEightBit(byte, StringForm::Raw))
+            return;
     }
     if (!key.empty())
         keys.push_back(std::move(key));
@@ -334,6 +382,63 @@ void KeyDecoder::EnterSequence(State state, char introducer) {
     state_ = state;
     introducer_ = introducer;
     body_ = false;
+    sequence_.clear();
+    string_form_ = StringForm::SevenBit;
+    string_c2_ = false;
+}
+
+// CSI and OSC in one byte, or as their UTF-8 characters: as ESC [ and ESC ].
+bool KeyDecoder::StartEightBit(char32_t control, StringForm form) {
+    if (control == kCsi8) {
+        EnterSequence(State::Csi, '[');
+    } else if (control == kOsc8) {
+        EnterSequence(State::String, ']');
+        string_form_ = form;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// After a sequence with a body was given up, parameter bytes may be its tail; they are held to
+// see how they end.
+bool KeyDecoder::StartTail(unsigned char byte) {
+    if (!tail_expected_)
+        return false;
+    tail_expected_ = false;
+    if (quiet_until_ > given_up_at_ + kTailWindow)
+        return false;
+    // What was cut just before its final byte: ESC [ alone may have been Alt+[ and a typed key
+    // after it, but a sequence with parameters was the terminal's.
+    if (tail_after_body_ && IsFinalByte(byte))
+        return true;
+    if (!IsParameterByte(byte))
+        return false;
+    state_ = State::Tail;
+    sequence_.assign(1, static_cast<char>(byte));
+    pending_since_ = quiet_until_;
+    return true;
+}
+
+// A final byte after them makes them the tail of what was given up, and it all goes. Anything
+// else, or more than a sequence holds, makes them typed characters.
+void KeyDecoder::Tail(unsigned char byte, std::vector<KeyValue>& keys) {
+    if (IsParameterByte(byte) && sequence_.size() < kMaxSequenceBytes) {
+        sequence_ += static_cast<char>(byte);
+        return;
+    }
+    if (IsFinalByte(byte)) {
+        state_ = State::Ground;
+        return;
+    }
+    ReleaseTail(keys);
+    Ground(byte, keys);
+}
+
+void KeyDecoder::ReleaseTail(std::vector<KeyValue>& keys) {
+    state_ = State::Ground;
+    for (char c : sequence_)
+        keys.push_back(CharacterKey(static_cast<unsigned char>(c)));
     sequence_.clear();
 }
 
@@ -345,6 +450,10 @@ void KeyDecoder::Csi(unsigned char byte, std::vector<KeyValue>& keys) {
         state_ = State::LinuxF;
         body_ = true;
         sequence_.push_back('[');
+        return;
+    }
+    if (byte == '$' && state_ == State::Csi && IsPlainNumber(sequence_)) {
+        FinalByte(byte, keys);
         return;
     }
     if (in_body && state_ != State::LinuxF) {
@@ -425,7 +534,10 @@ void KeyDecoder::String(unsigned char byte, std::vector<KeyValue>& keys) {
         return;
     }
     body_ = true;
-    if (byte == kBell || byte == kCancel || byte == kSubstitute) {
+    const bool terminator = (string_form_ == StringForm::Raw && byte == kSt8) ||
+                            (string_form_ == StringForm::Utf8 && string_c2_ && byte == kSt8);
+    string_c2_ = byte == kUtf8C1Lead;
+    if (byte == kBell || byte == kCancel || byte == kSubstitute || terminator) {
         state_ = State::Ground;
     } else if (byte == kEsc) {
         state_ = State::StringEscape;
@@ -453,6 +565,8 @@ void KeyDecoder::Utf8(unsigned char byte, std::vector<KeyValue>& keys) {
         return;
     state_ = State::Ground;
     const auto code_point = Utf8Character(character_);
+    if (code_point && StartEightBit(*code_point, StringForm::Utf8))
+        return;  // its grace counts from the character's first byte
     if (!code_point || alt_)
         return;
     const auto character = Cp437FromUnicode(*code_point);
@@ -463,10 +577,18 @@ void KeyDecoder::Utf8(unsigned char byte, std::vector<KeyValue>& keys) {
 // Nothing more came within the grace. A lone ESC was the Esc key (ESC ESC two of them), ESC and
 // an introducer alone were Alt with that key; the rest of anything else was cut off and gives
 // nothing.
-void KeyDecoder::GiveUp(std::vector<KeyValue>& keys) {
+void KeyDecoder::GiveUp(Instant now, std::vector<KeyValue>& keys) {
     const State state = state_;
     state_ = State::Ground;
+    if ((state == State::Csi || state == State::Overlong) && introducer_ == '[') {
+        tail_expected_ = true;
+        tail_after_body_ = body_;
+        given_up_at_ = now;
+    }
     switch (state) {
+        case State::Tail:
+            ReleaseTail(keys);
+            break;
         case State::Escape:
             keys.push_back(CharacterKey(kEsc));
             if (alt_)

@@ -2,7 +2,8 @@
 // back on every way out (terminal_signals.h).
 //
 // The terminal is shared with the shell that started us, so it is never put into non-blocking
-// mode; waits use poll() on the terminal and on a self-pipe that the signal handlers write to.
+// mode; waits use poll() on the terminal and on a self-pipe that the signal handlers and
+// WakeUp write to.
 // An earlier program may have left it non-blocking, though (the flag belongs to the open file,
 // which all share): the writes cope with that too.
 #include "platform/terminal/terminal_platform.h"
@@ -15,11 +16,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "console/errors.h"
 #include "platform/realtime_clock.h"
 #include "platform/terminal/background_colour_erase.h"
 #include "platform/terminal/graphics_cells.h"
@@ -64,13 +67,22 @@ struct TerminalPlatform::State {
     TerminalSize size;
     termios raw{};
     std::array<int, 2> wake_pipe{-1, -1};
+    // A wake-up asked for and not yet taken by a wait: the pipe alone could lose one that came
+    // while a write drained it.
+    std::atomic<bool> woken{false};
     bool restored = false;
 };
 
 TerminalPlatform::TerminalPlatform() : state_(std::make_unique<State>()) {}
 
+// The pipe outlives the way back: another thread may still wake the platform until it is gone.
 TerminalPlatform::~TerminalPlatform() {
     Restore();
+    for (int& fd : state_->wake_pipe) {
+        if (fd >= 0)
+            close(fd);
+        fd = -1;
+    }
 }
 
 std::unique_ptr<TerminalPlatform> TerminalPlatform::Open(std::string& error) {
@@ -119,19 +131,20 @@ void TerminalPlatform::Restore() {
     PrepareWayBack(state.renderer.Finish());
     GiveTerminalBack();
     RemoveSignalHandlers();
-    for (int& fd : state.wake_pipe) {
-        if (fd >= 0)
-            close(fd);
-        fd = -1;
-    }
 }
 
 // The terminal went away under the game (closed window, hung-up line). What can be restored
-// is, and the program ends: there is nobody left to play, and reading on would only spin.
+// is, and the program unwinds to its main: there is nobody left to play, and reading on would
+// only spin.
 [[noreturn]] void TerminalPlatform::TerminalLost() {
     Restore();
-    WriteWithin(STDERR_FILENO, "daxo: the terminal was closed\n", kWayBackPatience);
-    _exit(1);
+    throw PlatformLost{"the terminal was closed"};
+}
+
+void TerminalPlatform::DrainWakePipe() {
+    std::array<char, 64> drain;
+    while (read(state_->wake_pipe[0], drain.data(), drain.size()) > 0) {
+    }
 }
 
 void TerminalPlatform::TakeNotice() {
@@ -173,11 +186,8 @@ void TerminalPlatform::WriteOut(std::string_view bytes) {
 void TerminalPlatform::WaitUntilWritable() {
     State& state = *state_;
     std::array<pollfd, 2> fds{{{STDOUT_FILENO, POLLOUT, 0}, {state.wake_pipe[0], POLLIN, 0}}};
-    if (poll(fds.data(), fds.size(), -1) > 0 && (fds[1].revents & POLLIN)) {
-        std::array<char, 64> drain;
-        while (read(state.wake_pipe[0], drain.data(), drain.size()) > 0) {
-        }
-    }
+    if (poll(fds.data(), fds.size(), -1) > 0 && (fds[1].revents & POLLIN))
+        DrainWakePipe();
 }
 
 Instant TerminalPlatform::Now() {
@@ -195,6 +205,10 @@ void TerminalPlatform::SleepUntil(Instant deadline) {
 void TerminalPlatform::WaitForInput(Instant deadline) {
     State& state = *state_;
     TakeNotice();
+    if (state.woken.exchange(false)) {
+        DrainWakePipe();  // its byte too, or the next wait would end at once as well
+        return;
+    }
     // An unfinished key sequence is decided when its grace ends: the wait ends then at the latest.
     deadline = state.decoder.LookAgainBy(deadline);
     const Instant now = MonotonicNow();
@@ -208,9 +222,9 @@ void TerminalPlatform::WaitForInput(Instant deadline) {
     if (ready <= 0)
         return;
     if (fds[1].revents & POLLIN) {
-        std::array<char, 64> drain;
-        while (read(state.wake_pipe[0], drain.data(), drain.size()) > 0) {
-        }
+        DrainWakePipe();
+        // Taken by this wait; one asked for after the drain left its byte for the next.
+        state.woken.store(false);
     }
 }
 
@@ -259,4 +273,12 @@ void TerminalPlatform::Show(const Screen& screen) {
 
 void TerminalPlatform::Bell() {
     WriteOut("\a");
+}
+
+void TerminalPlatform::WakeUp() {
+    State& state = *state_;
+    state.woken.store(true);
+    const char byte = 1;
+    // A full pipe wakes the wait as well.
+    [[maybe_unused]] const ssize_t ignored = write(state.wake_pipe[1], &byte, 1);
 }

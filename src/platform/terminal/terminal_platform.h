@@ -1,5 +1,8 @@
 // The game in the terminal it was started from: raw keyboard input, a diff renderer of the
-// console's screen, and the terminal given back exactly as it was found on every way out.
+// console's screen, and the terminal given back exactly as it was found on every way out. A
+// terminal that goes away under the game (end of file, EIO) ends it with PlatformLost, "the
+// terminal was closed", thrown by the operation that finds it out, once the terminal is given
+// back as far as it still can be.
 #pragma once
 
 #include <memory>
@@ -28,6 +31,8 @@ class TerminalPlatform final : public Platform {
     void CollectKeys(KeyQueue& queue) override;
     void Show(const Screen& screen) override;
     void Bell() override;
+    // A byte down the pipe that the waits watch beside the terminal; async-signal-safe too.
+    void WakeUp() override;
 
   private:
     TerminalPlatform();
@@ -36,8 +41,9 @@ class TerminalPlatform final : public Platform {
     // Writes bytes whole, waiting for the terminal as long as it takes.
     void WriteOut(std::string_view bytes);
     void WaitUntilWritable();
-    // The terminal is gone: restores what it can and ends the program with status 1.
+    // The terminal is gone: restores what it can and throws PlatformLost.
     [[noreturn]] void TerminalLost();
+    void DrainWakePipe();
 
     struct State;
     std::unique_ptr<State> state_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include "platform/web/page_imports.h"
 
@@ -75,7 +76,7 @@ void WebPlatform::SleepUntil(Instant deadline) {
 
 void WebPlatform::WaitForInput(Instant deadline) {
     for (;;) {
-        if (!pending_.empty())
+        if (!pending_.empty() || std::exchange(woken_, false))
             return;
         Paint();
         if (Now() >= deadline)
@@ -98,6 +99,11 @@ void WebPlatform::Show(const Screen& screen) {
 
 void WebPlatform::Bell() {
     daxo_bell();
+}
+
+void WebPlatform::WakeUp() {
+    woken_ = true;
+    daxo_key_arrived();
 }
 
 void WebPlatform::ShowToTheEnd(const Screen& screen, int exit_status, const std::string& error) {

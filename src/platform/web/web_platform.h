@@ -29,6 +29,8 @@ class WebPlatform final : public Platform {
     void CollectKeys(KeyQueue& queue) override;
     void Show(const Screen& screen) override;
     void Bell() override;
+    // The page has one thread: called from the page's own events, it ends the wait as a key does.
+    void WakeUp() override;
 
     // After the end of the program: tells the page its exit status and stop report (empty after
     // a normal end), then keeps the last screen on the canvas (blinking as before, scaled afresh
@@ -55,4 +57,5 @@ class WebPlatform final : public Platform {
     const Screen* screen_ = nullptr;
     Instant blink_origin_{};
     bool ended_ = false;
+    bool woken_ = false;  // a wake-up that no wait has taken yet
 };

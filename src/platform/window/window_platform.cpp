@@ -46,6 +46,7 @@ WindowPlatform::Opened WindowPlatform::Open() {
 
 WindowPlatform::WindowPlatform(std::unique_ptr<SdlWindow> window, bool on_x11)
     : window_(std::move(window)), on_x11_(on_x11), shown_(MonotonicNow()) {
+    wake_event_ = SDL_RegisterEvents(1);
     StartBeeper();
 }
 
@@ -82,7 +83,7 @@ double WindowPlatform::LocalTimeOfDaySeconds() {
 void WindowPlatform::HandleEvent(const SDL_Event& event) {
     if (event.type == unheard_event_)
         bell_.Unheard(MonotonicNow());
-    else
+    else if (event.type != wake_event_)  // the wake-up's work is done by its arrival
         window_->HandleEvent(event);
 }
 
@@ -138,7 +139,7 @@ void WindowPlatform::SleepUntil(Instant deadline) {
 void WindowPlatform::WaitForInput(Instant deadline) {
     for (;;) {
         EndIfClosed();
-        if (window_->HasKeys())
+        if (window_->HasKeys() || woken_.exchange(false))
             return;
         Paint();
         const Instant now = MonotonicNow();
@@ -178,6 +179,15 @@ void WindowPlatform::KeepLastScreen() {
         const Instant now = MonotonicNow();
         WaitForEvent(NextWake(now + std::chrono::seconds(60)) - now);
     }
+}
+
+void WindowPlatform::WakeUp() {
+    woken_.store(true);
+    if (wake_event_ == static_cast<Uint32>(-1))
+        return;  // SDL had no event type left: the wait finds the flag at its next deadline
+    SDL_Event event{};
+    event.type = wake_event_;
+    SDL_PushEvent(&event);
 }
 
 void WindowPlatform::Bell() {

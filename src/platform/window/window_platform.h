@@ -11,6 +11,7 @@
 // for the blink when something on the screen blinks, and for the end of a flash of the bell.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,6 +49,8 @@ class WindowPlatform final : public Platform {
     // A short beep where there is sound, a flash of the picture otherwise (window_bell.h).
     // Returns at once.
     void Bell() override;
+    // An event of its own on SDL's queue, which SDL lets any thread push.
+    void WakeUp() override;
 
     // After the game has ended: keeps showing its last screen, if it has something to read
     // (last_screen.h), until a key, a click or closing; returns at once otherwise.
@@ -72,6 +75,9 @@ class WindowPlatform final : public Platform {
     WindowBell bell_;
     std::unique_ptr<Beeper> beeper_;
     std::uint32_t unheard_event_ = static_cast<std::uint32_t>(-1);
+    // WakeUp's event, and whether one came that no wait has taken yet.
+    std::uint32_t wake_event_ = static_cast<std::uint32_t>(-1);
+    std::atomic<bool> woken_{false};
     ShownPicture shown_;
     const Screen* screen_ = nullptr;
     LastScreenWatch last_screen_;
