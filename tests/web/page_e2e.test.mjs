@@ -360,16 +360,34 @@ test('the page is the game', async (t) => {
 
   await t.test('a game that ends in full screen offers Neu starten there; Enter starts afresh',
                async () => {
+    // Whether the page holds Esc for the game: a headless browser leaves full screen on no Esc,
+    // so the lock is watched where the page takes it and gives it back.
+    await page.evaluate(() => {
+      const keyboard = navigator.keyboard;
+      const lock = keyboard.lock.bind(keyboard);
+      const unlock = keyboard.unlock.bind(keyboard);
+      window.escapeLocked = false;
+      keyboard.lock = (keys) => {
+        window.escapeLocked = keys.includes('Escape');
+        return lock(keys);
+      };
+      keyboard.unlock = () => {
+        window.escapeLocked = false;
+        unlock();
+      };
+    });
     await page.keyboard.press('Enter');
     await page.waitForSelector('#restart', { state: 'hidden' });
     await expectScreen(page, 'text', []);
     await page.keyboard.press('Alt+Enter');
     await page.waitForFunction(() => document.fullscreenElement?.id === 'game');
+    await page.waitForFunction(() => window.escapeLocked);
     assert.equal(await page.isHidden('#bar'), true, 'the game alone while it runs');
     await page.keyboard.press('Escape');  // the menu's Esc ends the program
     await page.waitForSelector('#restart', { state: 'visible' });
     assert.equal(await page.evaluate(() => document.fullscreenElement?.contains(
                      document.getElementById('restart'))), true, 'Neu starten in full screen');
+    assert.equal(await page.evaluate(() => window.escapeLocked), false, 'Esc given back');
     // Alt+Enter still switches, both ways.
     await page.keyboard.press('Alt+Enter');
     await page.waitForFunction(() => document.fullscreenElement === null);
@@ -379,6 +397,7 @@ test('the page is the game', async (t) => {
     await page.waitForSelector('#restart', { state: 'hidden' });
     await expectScreen(page, 'text', []);
     assert.equal(await page.evaluate(() => document.fullscreenElement?.id), 'game');
+    await page.waitForFunction(() => window.escapeLocked);  // the new game holds Esc again
     await page.keyboard.press('Alt+Enter');
     await page.waitForFunction(() => document.fullscreenElement === null);
   });
