@@ -8,5 +8,6 @@ int main() {
     WebPlatform platform;
     Console con(platform);
     const ProgramOutcome outcome = RunProgram(con);
-    platform.ShowToTheEnd(con.screen(), outcome.exit_status, outcome.error);
+    platform.ShowToTheEnd(con.screen(), con.GraphicsScreenBeforeEnd(), outcome.exit_status,
+                          outcome.error);
 }

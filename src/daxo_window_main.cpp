@@ -16,7 +16,7 @@ int main() {
         Console con(*platform);
         outcome = RunProgram(con);
         if (outcome.error.empty())
-            platform->KeepLastScreen();
+            platform->KeepLastScreen(con.GraphicsScreenBeforeEnd());
     }
     platform.reset();
     if (!outcome.error.empty())

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -66,6 +67,12 @@ class Console final : private EntryConsole {
 
     // For platforms, mains and tests.
     const Screen& screen() const { return screen_; }
+    // The graphics screen as the end found it, before the end's return to the text screen
+    // cleared it; nothing when the game ended on the text screen. The game never shows it
+    // again, but a platform that keeps the last screen may.
+    const Screen* GraphicsScreenBeforeEnd() const {
+        return graphics_before_end_ ? &*graphics_before_end_ : nullptr;
+    }
     Platform& platform() { return platform_; }
     // Shows the screen as it stands; main calls it once more after the game has ended.
     void Show() { platform_.Show(screen_); }
@@ -93,6 +100,7 @@ class Console final : private EntryConsole {
 
     Platform& platform_;
     Screen screen_;
+    std::optional<Screen> graphics_before_end_;
     KeyQueue keys_;
     ToneQueue tones_;
     int foreground_ = 7;

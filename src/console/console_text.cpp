@@ -130,8 +130,10 @@ float Console::InputNumber(std::string_view prompt) {
 
 void Console::EndProgram() {
     tones_.Clear();
-    if (screen_.mode() == ScreenMode::Graphics)
+    if (screen_.mode() == ScreenMode::Graphics) {
+        graphics_before_end_ = screen_;
         SwitchToText();
+    }
     throw ProgramEnd{};
 }
 

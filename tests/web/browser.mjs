@@ -7,6 +7,7 @@ import { tmpdir } from 'node:os';
 import { delimiter, dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { freePort } from './free_port.mjs';
 
 export const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 
@@ -28,7 +29,9 @@ export function chromiumPath() {
 
 // Serves the folder with tools/web/serve.mjs on a free port; gives its address and a stop.
 export async function startServer(folder) {
-  const server = spawn(process.execPath, [join(root, 'tools/web/serve.mjs'), '--port', '0', folder],
+  const port = await freePort();
+  const server = spawn(process.execPath,
+                       [join(root, 'tools/web/serve.mjs'), '--port', String(port), folder],
                        { stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';
   const url = await new Promise((resolveUrl, reject) => {

@@ -235,13 +235,44 @@ test('the page is the game', async (t) => {
     await expectScreen(page, 'text', []);  // the menu took none of them
   });
 
+  await t.test('the browser keeps every key the game never reads', async () => {
+    const ctrl = { ctrlKey: true };
+    const browsers = [
+      ['zoom in', { code: 'Equal', key: '+', shiftKey: true, ...ctrl }],
+      ['zoom in, keypad', { code: 'NumpadAdd', key: '+', ...ctrl }],
+      ['zoom out', { code: 'Minus', key: '-', ...ctrl }],
+      ['zoom reset', { code: 'Digit0', key: '0', ...ctrl }],
+      ['address bar', { code: 'KeyL', key: 'l', ...ctrl }],
+      ['address bar, F6', { code: 'F6', key: 'F6' }],
+      ['address bar, Alt+D', { code: 'KeyD', key: 'd', altKey: true }],
+      ['developer tools', { code: 'F12', key: 'F12' }],
+      ['developer tools, Ctrl+Shift+I', { code: 'KeyI', key: 'I', shiftKey: true, ...ctrl }],
+      ['back', { code: 'ArrowLeft', key: 'ArrowLeft', altKey: true }],
+      ['reload', { code: 'KeyR', key: 'r', ...ctrl }],
+      ['find', { code: 'KeyF', key: 'f', ...ctrl }],
+      ['print', { code: 'KeyP', key: 'p', ...ctrl }],
+    ];
+    for (const [name, key] of browsers)
+      assert.equal(await browserActsOn(page, key), true, name);
+    // What the number entry reads stays the game's.
+    const games = [
+      ['Ctrl+C', { code: 'KeyC', key: 'c', ...ctrl }],
+      ['Ctrl+Left', { code: 'ArrowLeft', key: 'ArrowLeft', ...ctrl }],
+      ['Ctrl+End', { code: 'End', key: 'End', ...ctrl }],
+      ['Ctrl+Backspace', { code: 'Backspace', key: 'Backspace', ...ctrl }],
+    ];
+    for (const [name, key] of games)
+      assert.equal(await browserActsOn(page, key), false, name);
+    await expectScreen(page, 'text', []);
+  });
+
   await t.test('Alt+Enter and the button go full screen, Alt+Enter back', async () => {
     await page.keyboard.press('Alt+Enter');
-    await page.waitForFunction(() => document.fullscreenElement?.id === 'screen-box');
+    await page.waitForFunction(() => document.fullscreenElement?.id === 'game');
     await page.keyboard.press('Alt+Enter');
     await page.waitForFunction(() => document.fullscreenElement === null);
     await page.click('#full-screen');
-    await page.waitForFunction(() => document.fullscreenElement?.id === 'screen-box');
+    await page.waitForFunction(() => document.fullscreenElement?.id === 'game');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'screen',
                  'the keys stay with the game');
     await page.keyboard.press('Alt+Enter');
@@ -325,6 +356,102 @@ test('the page is the game', async (t) => {
     assert.equal(await page.isHidden('#restart'), true);
     await page.keyboard.press('x');
     await page.waitForSelector('#restart', { state: 'visible' });
+  });
+
+  await t.test('a game that ends in full screen offers Neu starten there; Enter starts afresh',
+               async () => {
+    // Whether the page holds Esc for the game: a headless browser leaves full screen on no Esc,
+    // so the lock is watched where the page takes it and gives it back.
+    await page.evaluate(() => {
+      const keyboard = navigator.keyboard;
+      const lock = keyboard.lock.bind(keyboard);
+      const unlock = keyboard.unlock.bind(keyboard);
+      window.escapeLocked = false;
+      keyboard.lock = (keys) => {
+        window.escapeLocked = keys.includes('Escape');
+        return lock(keys);
+      };
+      keyboard.unlock = () => {
+        window.escapeLocked = false;
+        unlock();
+      };
+    });
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#restart', { state: 'hidden' });
+    await expectScreen(page, 'text', []);
+    await page.keyboard.press('Alt+Enter');
+    await page.waitForFunction(() => document.fullscreenElement?.id === 'game');
+    await page.waitForFunction(() => window.escapeLocked);
+    assert.equal(await page.isHidden('#bar'), true, 'the game alone while it runs');
+    await page.keyboard.press('Escape');  // the menu's Esc ends the program
+    await page.waitForSelector('#restart', { state: 'visible' });
+    assert.equal(await page.evaluate(() => document.fullscreenElement?.contains(
+                     document.getElementById('restart'))), true, 'Neu starten in full screen');
+    assert.equal(await page.evaluate(() => window.escapeLocked), false, 'Esc given back');
+    // Alt+Enter still switches, both ways.
+    await page.keyboard.press('Alt+Enter');
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    await page.keyboard.press('Alt+Enter');
+    await page.waitForFunction(() => document.fullscreenElement?.id === 'game');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#restart', { state: 'hidden' });
+    await expectScreen(page, 'text', []);
+    assert.equal(await page.evaluate(() => document.fullscreenElement?.id), 'game');
+    await page.waitForFunction(() => window.escapeLocked);  // the new game holds Esc again
+    await page.keyboard.press('Alt+Enter');
+    await page.waitForFunction(() => document.fullscreenElement === null);
+  });
+
+  await t.test('the duel\'s victory stays on the page, with who won', async () => {
+    const keys = ['2', '1', 'Enter', 'W', 'Enter'];
+    await page.keyboard.press('2');
+    await expectScreen(page, 'graphics', ['2'], { cursor: true });
+    await page.keyboard.type('1');
+    await page.keyboard.press('Enter');
+    await expectScreen(page, 'graphics', ['2', '1', 'Enter']);
+    await page.keyboard.type('W');
+    await expectScreen(page, 'graphics', ['2', '1', 'Enter', 'W']);
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#restart', { state: 'visible' });
+    // The field as the end found it, with the message; the end's return to the text screen
+    // cleared it.
+    await expectScreen(page, 'graphics', keys);
+    await page.waitForTimeout(1000);
+    await expectScreen(page, 'graphics', keys);
+    await page.keyboard.press('Enter');
+    await expectScreen(page, 'text', []);
+  });
+
+  await t.test('a host that sends the program as a plain file of bytes', async () => {
+    const other = await browser.context.newPage();
+    const errors = [];
+    other.on('pageerror', (error) => errors.push(error.message));
+    await other.route('**/daxo.wasm', async (route) => {
+      const response = await route.fetch();
+      await route.fulfill({ response, headers: { ...response.headers(),
+                                                 'content-type': 'application/octet-stream' } });
+    });
+    try {
+      await other.goto(server.url);
+      await other.click('#screen');
+      await expectScreen(other, 'text', []);
+      assert.equal(await other.textContent('#message'), '');
+      assert.deepEqual(errors, []);
+    } finally {
+      await other.close();
+    }
+  });
+
+  await t.test('opened as a file, the page says that it needs a web server', async () => {
+    const other = await browser.context.newPage();
+    try {
+      await other.goto(`file://${join(webDir, 'index.html')}`);
+      const text = await other.textContent('#message');
+      assert.match(text, /Webserver/);
+      assert.match(text, /\.\/scripts\/web\.sh/);
+    } finally {
+      await other.close();
+    }
   });
 
   await t.test('no error in the page\'s console, nothing loaded from elsewhere', () => {

@@ -2,7 +2,8 @@
 // show the game's screen after the given keys, as the scripted platform plays them?
 //
 //   window_check SHOT.ppm [KEY...]
-//   window_check SHOT.ppm --end KEY...   the screen the game ends on after the keys
+//   window_check SHOT.ppm --end KEY...   the screen the window shows when the game has ended
+//                                        after the keys (the one it keeps, if any)
 //
 // The expected picture is painted and scaled by the window's own code for the shot's size, in
 // every blink phase; the shot matches when it equals one of them, within a small tolerance for
@@ -18,6 +19,7 @@
 #include "console/console.h"
 #include "key_script.h"
 #include "platform/scripted/scripted_platform.h"
+#include "platform/window/last_screen.h"
 #include "platform/window/picture_scaler.h"
 #include "platform/window/screen_painter.h"
 #include "program/run_program.h"
@@ -79,11 +81,14 @@ int Mismatches(const Picture& shot, const Picture& expected, const PixelRect& ta
     return count;
 }
 
-// The screen the game leaves when it ends after the keys, or nothing and a reason.
+// The screen the window shows when the game ends after the keys: the one it keeps after the
+// end, else the one the game ends on; or nothing and a reason.
 std::optional<Screen> ScreenAtEnd(const std::vector<KeyValue>& keys, std::string& error) {
     ScriptedPlatform platform;
     for (const KeyValue& key : keys)
         platform.KeyWhenIdle(key);
+    LastScreenWatch watch;
+    platform.OnKeysHandedOver([&watch](const Screen& screen) { watch.KeysHandedOver(screen); });
     try {
         Console con(platform);
         const ProgramOutcome outcome = RunProgram(con);
@@ -91,7 +96,8 @@ std::optional<Screen> ScreenAtEnd(const std::vector<KeyValue>& keys, std::string
             error = "the game stopped: " + outcome.error;
             return std::nullopt;
         }
-        return con.screen();
+        const Screen* kept = watch.ScreenToKeep(con.screen(), con.GraphicsScreenBeforeEnd());
+        return kept ? *kept : con.screen();
     } catch (const ScriptedPlatform::ScriptUsedUp&) {
         error = "the game did not end after the keys";
         return std::nullopt;

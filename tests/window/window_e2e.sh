@@ -235,4 +235,12 @@ expect_kept 1 1 Enter + Space
 "$x_window" close "$window"
 expect_exit_status_0
 
+# The duel's victory returns to the cleared text screen; the window keeps the field as the end
+# found it, with the victory message, and the player reads who won.
+echo "the duel's victory: the field with its message until a key"
+reach_end 2 1 Enter W Enter
+expect_kept 2 1 Enter W Enter
+send_keys x
+expect_exit_status_0
+
 echo "passed"

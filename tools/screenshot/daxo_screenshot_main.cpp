@@ -6,7 +6,8 @@
 // The game runs on the scripted platform in virtual time. Each KEY word is given when the game
 // waits for a key: a key name (Enter, Esc, Up, F1, ...) or text, one key per character. The
 // picture is taken the next time the game waits after the last key, at 4:3 as the window shows
-// it (720 x 540 for the text screen, 640 x 480 for the graphics screen, times N).
+// it (720 x 540 for the text screen, 640 x 480 for the graphics screen, times N); when the game
+// ends first, it is the screen the window keeps after the end.
 //
 // With --icon it paints the game's icon instead: a PNG file of SIZE x SIZE pixels (a multiple of
 // 16), or with "svg" the scalable SVG file.

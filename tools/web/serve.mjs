@@ -5,9 +5,11 @@
 //
 //   node tools/web/serve.mjs [--port N] [FOLDER]      (defaults: 8080, build-web)
 //
-// --port 0 takes any free port. Stops on Ctrl+C or SIGTERM.
+// N is a port number, 1 to 65535. It serves only the files that really lie in the folder: a
+// symbolic link is followed to its real place, and refused when that lies outside; a name that
+// starts with a dot (.git, .env) is never served. Stops on Ctrl+C or SIGTERM.
 import { createServer } from 'node:http';
-import { readFile, stat } from 'node:fs/promises';
+import { readFile, realpath, stat } from 'node:fs/promises';
 import { extname, join, resolve, sep } from 'node:path';
 
 const kTypes = {
@@ -20,14 +22,22 @@ const kTypes = {
   '.css': 'text/css; charset=utf-8',
 };
 
+// A port as written: decimal digits only, 1 to 65535.
+function portOf(text) {
+  const port = /^[0-9]{1,5}$/.test(text) ? Number(text) : 0;
+  if (port < 1 || port > 65535)
+    throw new Error(`not a port (1 to 65535): ${text}`);
+  return port;
+}
+
 function parseArguments(argv) {
   let port = 8080;
   let folder = 'build-web';
   for (let i = 0; i < argv.length; ++i) {
-    if (argv[i] === '--port' && i + 1 < argv.length) {
-      port = Number(argv[++i]);
-      if (!Number.isInteger(port) || port < 0 || port > 65535)
-        throw new Error(`not a port: ${argv[i]}`);
+    if (argv[i] === '--port') {
+      if (i + 1 >= argv.length)
+        throw new Error('--port needs a number');
+      port = portOf(argv[++i]);
     } else if (argv[i].startsWith('-')) {
       throw new Error(`unknown option: ${argv[i]}`);
     } else {
@@ -37,8 +47,14 @@ function parseArguments(argv) {
   return { port, folder: resolve(folder) };
 }
 
-// The file a request path names inside the folder, or nothing for a path that leaves it.
-function fileOf(folder, url) {
+function hasDotName(path) {
+  return path.split(/[\\/]/).some((name) => name.startsWith('.'));
+}
+
+// The file a request path names inside the folder (its real path), or nothing for a path that
+// leaves it, by its name or by a symbolic link, or that names a dot file or goes through a dot
+// folder. The folder is given by its real path.
+async function fileOf(folder, url) {
   let path;
   try {
     path = decodeURIComponent(new URL(url, 'http://localhost').pathname);
@@ -47,8 +63,12 @@ function fileOf(folder, url) {
   }
   if (path.endsWith('/'))
     path += 'index.html';
-  const file = resolve(join(folder, path));
-  return file.startsWith(folder + sep) ? file : null;
+  if (path.includes('\0') || hasDotName(path))
+    return null;
+  const file = await realpath(resolve(join(folder, path))).catch(() => null);
+  if (!file || !file.startsWith(folder + sep))
+    return null;
+  return hasDotName(file.slice(folder.length + 1)) ? null : file;
 }
 
 async function answer(folder, request, response) {
@@ -56,7 +76,7 @@ async function answer(folder, request, response) {
     response.writeHead(405, { Allow: 'GET, HEAD' }).end();
     return;
   }
-  const file = fileOf(folder, request.url);
+  const file = await fileOf(folder, request.url);
   const type = file && kTypes[extname(file)];
   if (!type || !(await stat(file).catch(() => null))?.isFile()) {
     response.writeHead(404, { 'Content-Type': 'text/plain; charset=utf-8' }).end('not found\n');
@@ -86,6 +106,8 @@ if (!(await stat(join(options.folder, 'index.html')).catch(() => null))) {
   console.error(`serve: ${options.folder} has no index.html; build the web build first`);
   process.exit(1);
 }
+// The folder by its real path, so that a link to the folder itself serves it.
+options.folder = await realpath(options.folder);
 const server = createServer((request, response) => {
   answer(options.folder, request, response).catch(() => {
     if (!response.headersSent)

@@ -66,11 +66,29 @@ std::optional<char32_t> SingleCharacter(std::string_view utf8) {
     return utf8.empty() ? character : std::nullopt;
 }
 
-bool BrowserKeeps(const BrowserKeyEvent& event) {
-    if (event.meta || event.code == "F5" || event.code == "F11")
-        return true;
-    const bool ctrl_only = event.ctrl && !event.alt && !event.alt_graph;
-    return ctrl_only && (event.code == "KeyW" || event.key == "w" || event.key == "W");
+// The keys of the cursor block, which the number entry edits with, also with Ctrl.
+bool InCursorBlock(unsigned char key) {
+    return key >= ScanCode::kHome && key <= ScanCode::kDelete;
+}
+
+bool IsFunctionKey(unsigned char key) {
+    return (key >= ScanCode::kF1 && key <= ScanCode::kF10) || key == ScanCode::kF11 ||
+           key == ScanCode::kF12;
+}
+
+// Whether the game reads a key of the PC's keyboard with these modifiers. It reads no function
+// key. With Ctrl it reads Ctrl+C, which stops the number entry, and Ctrl with the cursor block
+// and Backspace, which edit in it; every other Ctrl combination gives it nothing it acts on or
+// the same as a key alone (Ctrl+H is Backspace, Ctrl+M Enter). The PC's Alt codes change
+// nothing a player needs. Everything else, alone or with Shift, is the game's.
+bool GameReads(unsigned char key, KeyModifiers held) {
+    if (IsFunctionKey(key))
+        return false;
+    if (held.alt)
+        return false;
+    if (held.ctrl)
+        return key == ScanCode::kC || key == ScanCode::kBackspace || InCursorBlock(key);
+    return true;
 }
 
 void Give(KeyValue key, BrowserKeyOutcome& outcome) {
@@ -104,34 +122,65 @@ void CharacterPress(char32_t character, bool on_keypad, KeyModifiers held,
         outcome.keys.push_back(CharacterKey(*byte));
 }
 
+// A key press as the PC sees it: a key without a character (by its place) or the character the
+// layout types, and the modifiers the PC has: AltGr types characters and is none of them.
+struct PcPress {
+    const CodeRow* row = nullptr;
+    std::optional<char32_t> character;  // when there is no row
+    bool on_keypad = false;
+    KeyModifiers held;
+};
+
+PcPress PcPressOf(const BrowserKeyEvent& event) {
+    PcPress press;
+    press.held = {.shift = event.shift, .ctrl = event.ctrl, .alt = event.alt && !event.alt_graph};
+    press.on_keypad = IsKeypadCode(event.code);
+    press.row = KeyWithoutCharacter(event.code);
+    const auto character = SingleCharacter(event.key);
+    if (!press.row && press.on_keypad && !character)
+        press.row = KeyWithoutCharacter(event.key);
+    if (!press.row && character) {
+        press.character = character;
+        // Where AltGr is sent as Ctrl+Alt (Windows), the character it types still comes through.
+        press.held.ctrl = press.held.ctrl && !event.alt_graph;
+    }
+    return press;
+}
+
+bool SwitchesFullScreen(const PcPress& press, const BrowserKeyEvent& event) {
+    return press.row && press.row->key == ScanCode::kEnter && (event.alt || event.alt_graph);
+}
+
 }  // namespace
+
+bool BrowserKeeps(const BrowserKeyEvent& event) {
+    if (event.meta)
+        return true;
+    const PcPress press = PcPressOf(event);
+    if (SwitchesFullScreen(press, event))
+        return false;
+    if (press.row)
+        return press.row->key && !GameReads(*press.row->key, press.held);
+    if (!press.character || (!press.held.ctrl && !press.held.alt))
+        return false;
+    // A character without a key of the PC (a sign, an umlaut, the keypad's digits) gives nothing
+    // with Ctrl or Alt.
+    const auto key = press.on_keypad ? std::nullopt : PcKeyOfCharacter(*press.character);
+    return !key || !GameReads(*key, press.held);
+}
 
 BrowserKeyOutcome TranslateBrowserKey(const BrowserKeyEvent& event) {
     BrowserKeyOutcome outcome;
-    if (BrowserKeeps(event)) {
-        outcome.browser_keeps = true;
-        return outcome;
-    }
-    // AltGr types characters; any other Alt is the PC's Alt.
-    KeyModifiers held{
-        .shift = event.shift, .ctrl = event.ctrl, .alt = event.alt && !event.alt_graph};
-
-    const bool on_keypad = IsKeypadCode(event.code);
-    const CodeRow* row = KeyWithoutCharacter(event.code);
-    const auto character = SingleCharacter(event.key);
-    if (!row && on_keypad && !character)
-        row = KeyWithoutCharacter(event.key);
-    if (row) {
-        if (row->key == ScanCode::kEnter && (event.alt || event.alt_graph)) {
-            // Alt+Enter switches full screen and never reaches the game.
-            outcome.toggle_full_screen = !event.repeat;
-        } else if (row->key) {
-            KeyPress(*row->key, held, event.alt_graph, outcome);
-        }
-    } else if (character) {
-        // Where AltGr is sent as Ctrl+Alt (Windows), the character it types still comes through.
-        held.ctrl = held.ctrl && !event.alt_graph;
-        CharacterPress(*character, on_keypad, held, outcome);
+    outcome.browser_keeps = BrowserKeeps(event);
+    const PcPress press = PcPressOf(event);
+    if (SwitchesFullScreen(press, event)) {
+        // Alt+Enter switches full screen and never reaches the game.
+        outcome.toggle_full_screen = !event.repeat;
+    } else if (press.row) {
+        if (press.row->key)
+            KeyPress(*press.row->key, press.held, event.alt_graph, outcome);
+    } else if (press.character) {
+        CharacterPress(*press.character, press.on_keypad, press.held, outcome);
     }
     return outcome;
 }

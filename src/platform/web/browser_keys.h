@@ -7,9 +7,12 @@
 // come out as the user sees them on the keys. A key without a character, and a character key
 // held with Ctrl or Alt, is a key of the PC keyboard (console/pc_keyboard.h) with the modifiers
 // held, and gives the PC's value: Alt with a letter or digit its Alt code (either Alt key, unless
-// it is the layout's AltGr, which types characters and makes no combinations). The browser keeps
-// the shortcuts a player needs (Ctrl+W, F5, F11) and what the system key (Meta) makes; the page
-// swallows every other key while the game runs.
+// it is the layout's AltGr, which types characters and makes no combinations).
+//
+// While the game runs the page swallows the keys the game reads, so that Space, Tab and the
+// cursor keys do not scroll or move the focus; it leaves the browser every other key, so that
+// zoom, the address bar, the developer tools, back, reload, find, print and the system key
+// (Meta) work as on any page.
 #pragma once
 
 #include <string_view>
@@ -31,11 +34,18 @@ struct BrowserKeyEvent {
 };
 
 struct BrowserKeyOutcome {
-    std::vector<KeyValue> keys;
-    bool browser_keeps = false;  // the browser's own shortcut: the page leaves it alone
+    std::vector<KeyValue> keys;  // what the key gives on the PC
+    bool browser_keeps = false;  // BrowserKeeps: the game gets nothing, the page leaves it alone
     bool toggle_full_screen = false;
 };
 
-// What a key press gives the game, and whether the browser keeps it instead. Every modifier is
+// What a key press gives on the PC, and whether the browser keeps it instead. Every modifier is
 // read from the event itself, so nothing can stay held when the page loses the keyboard.
 BrowserKeyOutcome TranslateBrowserKey(const BrowserKeyEvent& event);
+
+// Whether the browser keeps a key press: one that the game never reads, decided by the key of
+// the PC's keyboard that it is and the modifiers held. The game reads no function key; with Ctrl
+// only Ctrl+C and Ctrl with the cursor block and Backspace (the number entry's); the PC's Alt
+// codes change nothing a player needs. Alt+Enter is the page's own (full screen), and every key
+// with the system key (Meta) is the browser's.
+bool BrowserKeeps(const BrowserKeyEvent& event);

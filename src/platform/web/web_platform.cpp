@@ -86,6 +86,8 @@ void WebPlatform::WaitForInput(Instant deadline) {
 }
 
 void WebPlatform::CollectKeys(KeyQueue& queue) {
+    if (!pending_.empty() && screen_)
+        last_screen_.KeysHandedOver(*screen_);
     while (!pending_.empty()) {
         queue.Push(std::move(pending_.front()));
         pending_.pop_front();
@@ -106,10 +108,13 @@ void WebPlatform::WakeUp() {
     daxo_key_arrived();
 }
 
-void WebPlatform::ShowToTheEnd(const Screen& screen, int exit_status, const std::string& error) {
+void WebPlatform::ShowToTheEnd(const Screen& screen, const Screen* graphics_before_end,
+                               int exit_status, const std::string& error) {
     ended_ = true;
     pending_.clear();
-    screen_ = &screen;
+    // The duel's end clears the screen its victory message stands on: that one stays instead.
+    const Screen* kept = last_screen_.ScreenToKeep(screen, graphics_before_end);
+    screen_ = kept ? kept : &screen;
     Paint();
     daxo_program_ended(exit_status, error.c_str());
     for (;;) {

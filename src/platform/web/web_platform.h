@@ -12,6 +12,7 @@
 #include "console/platform.h"
 #include "platform/web/browser_keys.h"
 #include "platform/web/page_canvas.h"
+#include "platform/window/last_screen.h"
 #include "platform/window/screen_painter.h"
 
 class WebPlatform final : public Platform {
@@ -34,8 +35,11 @@ class WebPlatform final : public Platform {
 
     // After the end of the program: tells the page its exit status and stop report (empty after
     // a normal end), then keeps the last screen on the canvas (blinking as before, scaled afresh
-    // when the canvas changes size) until the page starts the game again. Never returns.
-    [[noreturn]] void ShowToTheEnd(const Screen& screen, int exit_status, const std::string& error);
+    // when the canvas changes size) until the page starts the game again. Where the last screen
+    // has nothing to read and the graphics screen the end left has (last_screen.h), that one
+    // stays. Never returns.
+    [[noreturn]] void ShowToTheEnd(const Screen& screen, const Screen* graphics_before_end,
+                                   int exit_status, const std::string& error);
 
     // The page's events. KeyDown gives the page's answer: kKeySwallowed when the browser must
     // not act on the key, kToggleFullScreen when the page is to switch full screen.
@@ -54,6 +58,7 @@ class WebPlatform final : public Platform {
     ScreenPainter painter_;
     PageCanvas canvas_;
     std::deque<KeyValue> pending_;
+    LastScreenWatch last_screen_;
     const Screen* screen_ = nullptr;
     Instant blink_origin_{};
     bool ended_ = false;

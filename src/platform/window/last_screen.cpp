@@ -31,3 +31,12 @@ bool ShowsAnything(const Screen& screen) {
 bool LastScreenWatch::SomethingToRead(const Screen& screen) const {
     return ChangedSince(screen, count_at_keys_) && ShowsAnything(screen);
 }
+
+const Screen* LastScreenWatch::ScreenToKeep(const Screen& last,
+                                            const Screen* graphics_before_end) const {
+    if (SomethingToRead(last))
+        return &last;
+    if (graphics_before_end && SomethingToRead(*graphics_before_end))
+        return graphics_before_end;
+    return nullptr;
+}

@@ -10,7 +10,10 @@
 //   - the key that answers the message of an interrupted number entry is the end the message
 //     asks for, and after it only the hidden cursor moves: the window closes;
 //   - the duel ends on the cleared text screen (what the graphics screen showed does not stay,
-//     in the terminal either): nothing to read, the window closes.
+//     in the terminal either), so its victory message was never seen: the window keeps the
+//     graphics screen as the end found it instead, with "GEWONNEN !!!" on it, by the same rule
+//     (it changed after the last key and shows anything). An interrupted entry of the duel
+//     leaves nothing new there after its key: the window closes.
 //
 // The game never says which key it reads last; the window knows when it hands keys over. The
 // console takes keys from the window in the very poll that reads them, so the screen's change
@@ -29,6 +32,10 @@ class LastScreenWatch {
 
     // Whether the screen the game ended on is worth keeping.
     bool SomethingToRead(const Screen& screen) const;
+
+    // The screen to keep after the end: the last screen if it has something to read, else the
+    // graphics screen the end left (Console::GraphicsScreenBeforeEnd) if that has, else none.
+    const Screen* ScreenToKeep(const Screen& last, const Screen* graphics_before_end) const;
 
   private:
     std::uint64_t count_at_keys_ = 0;

@@ -167,9 +167,13 @@ void WindowPlatform::Show(const Screen& screen) {
     Paint();
 }
 
-void WindowPlatform::KeepLastScreen() {
-    if (Closed() || !screen_ || !last_screen_.SomethingToRead(*screen_))
+void WindowPlatform::KeepLastScreen(const Screen* graphics_before_end) {
+    if (Closed() || !screen_)
         return;
+    const Screen* kept = last_screen_.ScreenToKeep(*screen_, graphics_before_end);
+    if (!kept)
+        return;
+    screen_ = kept;
     // Keys typed before the end were meant for the game; only a new one lets the screen go.
     PumpEvents();
     window_->HoldLastScreen();

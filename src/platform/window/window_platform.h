@@ -52,9 +52,10 @@ class WindowPlatform final : public Platform {
     // An event of its own on SDL's queue, which SDL lets any thread push.
     void WakeUp() override;
 
-    // After the game has ended: keeps showing its last screen, if it has something to read
-    // (last_screen.h), until a key, a click or closing; returns at once otherwise.
-    void KeepLastScreen();
+    // After the game has ended: keeps showing its last screen, or the graphics screen the end
+    // left (Console::GraphicsScreenBeforeEnd), whichever has something to read (last_screen.h),
+    // until a key, a click or closing; returns at once when neither has.
+    void KeepLastScreen(const Screen* graphics_before_end);
 
   private:
     WindowPlatform(std::unique_ptr<SdlWindow> window, bool on_x11);

@@ -1,23 +1,38 @@
 // The page around the game: it starts the program, gives it the keyboard while the page has the
 // focus, keeps the canvas at one pixel per device pixel, switches full screen, and offers a new
-// game when one has ended. The program itself is createDaxo, above in this script.
+// game when one has ended (Enter or Neu starten). The program itself is createDaxo, above in
+// this script.
 (function() {
   'use strict';
 
   var canvas = document.getElementById('screen');
-  var screenBox = document.getElementById('screen-box');
+  var game = document.getElementById('game');
   var hint = document.getElementById('hint');
   var message = document.getElementById('message');
   var restartButton = document.getElementById('restart');
   var fullScreenButton = document.getElementById('full-screen');
 
-  // The program is compiled once; each game is a fresh instance of it, so nothing of one game
-  // outlives it.
-  var compiled = WebAssembly.compileStreaming(fetch('daxo.wasm'));
+  var compiled = null;  // the promise of the compiled program
   var program = null;  // the program of the game on the page
   var playing = false;  // whether it runs and takes keys
   var runs = 0;
   var swallowed = new Set();  // the keys held down whose press the page kept from the browser
+
+  // The program is compiled once; each game is a fresh instance of it, so nothing of one game
+  // outlives it. A host that does not send it as application/wasm makes the browser refuse to
+  // compile it while it loads; then it is compiled from its bytes.
+  function compileProgram() {
+    return fetch('daxo.wasm').then(function(response) {
+      if (!response.ok)
+        throw new Error('daxo.wasm: ' + response.status + ' ' + response.statusText);
+      var bytes = response.clone();
+      return WebAssembly.compileStreaming(response).catch(function() {
+        return bytes.arrayBuffer().then(function(buffer) {
+          return WebAssembly.compile(buffer);
+        });
+      });
+    });
+  }
 
   // The modifier bits of daxo_key_down (src/platform/web/web_platform.cpp).
   function flagsOf(event) {
@@ -31,16 +46,40 @@
     hint.hidden = document.hasFocus();
   }
 
+  // In full screen Esc belongs to the game while it runs; holding it leaves full screen. Once
+  // the game has ended, Esc leaves full screen as on any page.
+  function lockEscape() {
+    if (playing && document.fullscreenElement && navigator.keyboard && navigator.keyboard.lock)
+      navigator.keyboard.lock(['Escape']).catch(function() {});
+  }
+
+  function releaseEscape() {
+    if (navigator.keyboard && navigator.keyboard.unlock)
+      navigator.keyboard.unlock();
+  }
+
   function toggleFullScreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen().catch(function() {});
       return;
     }
-    screenBox.requestFullscreen().then(function() {
-      // In full screen Esc belongs to the game; holding it leaves full screen.
-      if (navigator.keyboard && navigator.keyboard.lock)
-        return navigator.keyboard.lock(['Escape']);
-    }).catch(function() {});
+    game.requestFullscreen().then(lockEscape).catch(function() {});
+  }
+
+  function setPlaying(now) {
+    playing = now;
+    game.classList.toggle('playing', now);
+    if (now)
+      lockEscape();
+    else
+      releaseEscape();
+  }
+
+  // The end of a game: the bar offers a new one, also in full screen.
+  function offerRestart() {
+    setPlaying(false);
+    restartButton.hidden = false;
+    restartButton.focus();
   }
 
   function start() {
@@ -49,7 +88,7 @@
     if (program)
       program.daxoDispose();
     program = null;
-    playing = false;
+    setPlaying(false);
     message.textContent = '';
     restartButton.hidden = true;
     swallowed.clear();
@@ -66,27 +105,24 @@
       onAbort: function(what) {
         if (run !== runs)
           return;
-        playing = false;
         message.textContent = 'Das Programm ist abgebrochen: ' + what;
-        restartButton.hidden = false;
+        offerRestart();
       },
       onProgramEnd: function(status, error) {
         if (run !== runs)
           return;
         ended = true;
-        playing = false;
         if (status !== 0) {
           message.textContent = 'Das Programm ist mit einem Fehler stehen geblieben: ' + error;
           console.error('daxo: ' + error);
         }
-        restartButton.hidden = false;
-        restartButton.focus();
+        offerRestart();
       },
     }).then(function(module) {
       if (run !== runs)
         return;
       program = module;
-      playing = !ended;
+      setPlaying(!ended);
     }, failed);
     canvas.focus();
   }
@@ -96,9 +132,30 @@
     console.error(error);
   }
 
-  window.addEventListener('keydown', function(event) {
-    if (!playing)
+  function isEnter(event) {
+    return event.code === 'Enter' || event.code === 'NumpadEnter';
+  }
+
+  // The page's own keys while no game runs: Alt+Enter switches full screen, Enter starts a new
+  // game once one has ended. A held key repeating from the game before does neither.
+  function pageKey(event) {
+    if (!isEnter(event) || event.repeat || event.ctrlKey || event.metaKey || event.shiftKey)
       return;
+    if (event.altKey || event.getModifierState('AltGraph')) {
+      toggleFullScreen();
+    } else if (!restartButton.hidden) {
+      start();
+    } else {
+      return;
+    }
+    event.preventDefault();
+  }
+
+  window.addEventListener('keydown', function(event) {
+    if (!playing) {
+      pageKey(event);
+      return;
+    }
     var answer = program.daxoKeyDown(event.code, event.key, flagsOf(event));
     if (answer & 1) {
       event.preventDefault();
@@ -158,5 +215,14 @@
   }
 
   showFocus();
+  // Opened as a file, the browser loads nothing more: the page says how to serve it instead.
+  if (location.protocol === 'file:') {
+    message.textContent = 'Das Spiel braucht einen Webserver: aus einer Datei geöffnet lädt der ' +
+                          'Browser es nicht. Im Ordner des Spiels ./scripts/web.sh starten und ' +
+                          'http://127.0.0.1:8080/ öffnen.';
+    hint.hidden = true;
+    return;
+  }
+  compiled = compileProgram();
   start();
 })();
