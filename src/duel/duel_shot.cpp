@@ -17,8 +17,8 @@ namespace duel {
 namespace {
 
 struct KeeperKey {
-    KeyValue key;
-    KeyValue other_case;
+    KeyConstant key;
+    KeyConstant other_case;
     FigureStep move;
 };
 
@@ -37,7 +37,7 @@ using enum LimitTest;
 // The keeper's keys, in test order. During the flight the limits compare for equality; positions
 // move in whole steps from inside their ranges, so the ranges are those of the turn loop.
 // clang-format off
-const ShotRules kPlayer1Shot{
+constexpr ShotRules kPlayer1Shot{
     .keeper = Two,
     .ball_step = +1,
     .keeper_keys = {{
@@ -51,7 +51,7 @@ const ShotRules kPlayer1Shot{
     .blanked_column = 79,
 };
 
-const ShotRules kPlayer2Shot{
+constexpr ShotRules kPlayer2Shot{
     .keeper = One,
     .ball_step = -1,
     .keeper_keys = {{

@@ -31,10 +31,10 @@ inline constexpr char kTopBorderGlyph = '\xDF';        // ▀
 inline constexpr char kBottomBorderGlyph = '\xDC';     // ▄
 
 // Player 2's keys: the cursor keys.
-inline const KeyValue kCursorDown = ExtendedKey(ScanCode::kDown);
-inline const KeyValue kCursorUp = ExtendedKey(ScanCode::kUp);
-inline const KeyValue kCursorLeft = ExtendedKey(ScanCode::kLeft);
-inline const KeyValue kCursorRight = ExtendedKey(ScanCode::kRight);
+inline constexpr KeyConstant kCursorDown = KeyConstant::Extended(ScanCode::kDown);
+inline constexpr KeyConstant kCursorUp = KeyConstant::Extended(ScanCode::kUp);
+inline constexpr KeyConstant kCursorLeft = KeyConstant::Extended(ScanCode::kLeft);
+inline constexpr KeyConstant kCursorRight = KeyConstant::Extended(ScanCode::kRight);
 
 // Every number is a single-precision real and starts at 0; positions hold whole numbers.
 struct State {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "console/byte_text.h"
 #include "console/console.h"
@@ -14,10 +15,10 @@
 
 namespace {
 
-const std::string kTitle = "DAXO !!!";
-const std::string kLastTitle = "DAXO !";
-const std::string kQuitQuestion = "Wirklich beenden [J|N]";
-const std::string kVictoryMessage = "GEWONNEN !!!";
+constexpr std::string_view kTitle = "DAXO !!!";
+constexpr std::string_view kLastTitle = "DAXO !";
+constexpr std::string_view kQuitQuestion = "Wirklich beenden [J|N]";
+constexpr std::string_view kVictoryMessage = "GEWONNEN !!!";
 
 // The title word in block letters: '#' is a full block, '_' a lower half block. Row 6 starts one
 // column further left, with the foot of the D.

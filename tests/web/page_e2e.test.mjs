@@ -257,6 +257,24 @@ test('the page is the game', async (t) => {
     await expectScreen(page, 'graphics', ['2', '5', 'Enter']);
   });
 
+  await t.test('the duel: player 2 moves, shoots and keeps goal with the cursor keys', async () => {
+    const field = ['2', '5', 'Enter'];
+    for (const key of ['ArrowDown', 'ArrowDown', 'ArrowLeft'])
+      await page.keyboard.press(key);
+    const moved = [...field, 'Down', 'Down', 'Left'];
+    await expectScreen(page, 'graphics', moved);
+    // Two rows below player 1, player 2's shot is a goal.
+    await page.keyboard.press('Enter');
+    const scored = [...moved, 'Enter'];
+    await expectScreen(page, 'graphics', scored);
+    // Player 1 shoots, and player 2 steps up while the ball flies, still a row below it: the
+    // goal stands and he stays where he stepped, as if he had stepped after the shot. A keeper
+    // whose keys were lost would stay two rows below.
+    await page.keyboard.press('Space');
+    await page.keyboard.press('ArrowUp');
+    await expectScreen(page, 'graphics', [...scored, 'Space', 'Up']);
+  });
+
   await t.test('Esc and J end the program; Neu starten starts afresh', async () => {
     await page.keyboard.press('Escape');
     await page.keyboard.press('j');
