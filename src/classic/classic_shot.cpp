@@ -76,7 +76,7 @@ void ShowOutcome(Console& con, State& state) {
 }
 
 void ClearAfterShot(Console& con, const State& state) {
-    PrintAt(con, MessageRow, 1, std::string(80, ' '));
+    PrintAt(con, MessageRow, 1, std::string(kColumns, ' '));
     PrintAt(con, state.StrikerRow, KeeperColumn + 1, " ");  // the ball of a score
     DrawFigure(con, state.KeeperRow, kKeeper);
 }

@@ -66,7 +66,6 @@ class Console final : private EntryConsole {
 
     // For platforms, mains and tests.
     const Screen& screen() const { return screen_; }
-    Platform& platform() { return platform_; }
     // Shows the screen as it stands; main calls it once more after the game has ended.
     void Show() { platform_.Show(screen_); }
 

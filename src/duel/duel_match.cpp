@@ -87,9 +87,9 @@ void DrawNetsAndBorders(Console& con) {
         con.PrintText(kNetGlyph, LineEnd::Yes);
     }
     con.MoveCursor(4);
-    con.PrintText(std::string(80, kTopBorderGlyph), LineEnd::Yes);
+    con.PrintText(std::string(kColumns, kTopBorderGlyph), LineEnd::Yes);
     con.MoveCursor(23);
-    con.PrintText(std::string(80, kBottomBorderGlyph), LineEnd::Yes);
+    con.PrintText(std::string(kColumns, kBottomBorderGlyph), LineEnd::Yes);
 }
 
 void PlaceFigures(Console& con, State& state) {

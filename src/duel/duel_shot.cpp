@@ -3,7 +3,10 @@
 // saved, scored or missed; every shot then shows its message for a second, puts the blank patch
 // back over the middle of the field, redraws both figures and runs the win test.
 //
-// The two shots mirror each other; ShotRules holds every point in which they differ.
+// The two shots mirror each other. ShotRules holds the differences that are data: the keeper,
+// his keys and ranges, the ball's direction and the places of the score. The rest follows from
+// who shoots: when a ball is in the net or out (BallInNet, BallOut), and whose row, figure and
+// score each step takes.
 #include <array>
 #include <string>
 
@@ -157,7 +160,7 @@ void ShowOutcome(Console& con, State& state, Player shooter) {
 void ClearAfterShot(Console& con, State& state, Player shooter, const ShotRules& rules) {
     con.PutImage({130, 130}, state.BlankPatch, PutMode::Copy);
     con.MoveCursor(24);
-    con.PrintText(std::string(80, ' '), LineEnd::Yes);
+    con.PrintText(std::string(kColumns, ' '), LineEnd::Yes);
     PrintAt(con, RowOf(state, shooter), rules.blanked_column, " ");
     DrawFigure(con, state, rules.keeper);
     DrawFigure(con, state, shooter);
