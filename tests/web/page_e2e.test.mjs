@@ -258,11 +258,13 @@ test('the page is the game', async (t) => {
   });
 
   await t.test('the duel: player 2 moves, shoots and keeps goal with the cursor keys', async () => {
-    const field = ['2', '5', 'Enter'];
-    for (const key of ['ArrowDown', 'ArrowDown', 'ArrowLeft'])
+    // Each step is waited for: the keys that come while a figure moves are thrown away.
+    const moved = ['2', '5', 'Enter'];
+    for (const [key, name] of [['ArrowDown', 'Down'], ['ArrowDown', 'Down'], ['ArrowLeft', 'Left']]) {
       await page.keyboard.press(key);
-    const moved = [...field, 'Down', 'Down', 'Left'];
-    await expectScreen(page, 'graphics', moved);
+      moved.push(name);
+      await expectScreen(page, 'graphics', moved);
+    }
     // Two rows below player 1, player 2's shot is a goal.
     await page.keyboard.press('Enter');
     const scored = [...moved, 'Enter'];
