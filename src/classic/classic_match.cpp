@@ -56,7 +56,7 @@ void PlaceFigures(Console& con, State& state) {
 
 void Match(Console& con) {
     State state;
-    LogoIntro(con, Variant::Classic);
+    LogoIntro(con, kScreens);
     ControlHelp(con);
     state.WinTarget = EnterWinTarget(con);
     DrawPitch(con);

@@ -112,7 +112,7 @@ void Match(Console& con) {
     con.SetPaletteEntry(15, 0);
     // The screen is still blank, so the capture holds nothing but attribute 0.
     con.CaptureImage({0, 0}, {350, 201}, state.BlankPatch);
-    LogoIntro(con, Variant::Duel);
+    LogoIntro(con, kScreens);
     TitleLine(con, kTitleColour);
     ControlHelp(con);
     state.WinTarget = EnterWinTarget(con);

@@ -183,7 +183,7 @@ void Shot(Console& con, State& state, Player shooter) {
     ClearAfterShot(con, state, shooter, rules);
     // The winner's message takes the colour of the figure drawn last, his own.
     if (ScoreOf(state, shooter) == state.WinTarget)
-        VictoryEnd(con, Variant::Duel);
+        VictoryEnd(con, kScreens);
 }
 
 }  // namespace duel

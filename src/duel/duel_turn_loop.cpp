@@ -98,7 +98,7 @@ void TurnLoop(Console& con, State& state) {
                 Shot(con, state, entry->player);
                 break;
             case TurnAction::Quit:
-                QuitDialog(con, Variant::Duel);
+                QuitDialog(con, kScreens);
                 continue;
         }
         DrainKeys(con);
