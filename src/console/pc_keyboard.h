@@ -174,9 +174,10 @@ KeyValue PcKeyValue(unsigned char scan_code, KeyModifiers held);
 // Backspace and Tab) rather than NUL and a scan code. False for a scan code the table lacks.
 bool TypesACharacter(unsigned char scan_code);
 
-// The key whose label is this character: the letters a-z in either case, the digits and the
-// space bar. Every other character (signs, umlauts) names no key here: it differs from layout
-// to layout, and with Ctrl or Alt it gives nothing.
+// The key whose label is this character: a key of the table that types it alone (the letters
+// a-z, in either case here, the digits and the space bar). Every other character (signs,
+// umlauts) names no key here: it differs from layout to layout, and with Ctrl or Alt it gives
+// nothing.
 std::optional<unsigned char> PcKeyOfCharacter(char32_t character);
 
 // The key of a name of the table, exactly as written there.

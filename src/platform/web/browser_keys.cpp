@@ -17,7 +17,7 @@ struct CodeRow {
 // The keys without a character, by KeyboardEvent.code. The names of the cursor block are also
 // the KeyboardEvent.key of the keypad's keys without Num Lock.
 // clang-format off
-constexpr std::array<CodeRow, 28> kKeysWithoutCharacter = {{
+constexpr auto kKeysWithoutCharacter = std::to_array<CodeRow>({
     {"Enter",     ScanCode::kEnter},   {"NumpadEnter", ScanCode::kEnter},
     {"Escape",    ScanCode::kEsc},     {"Backspace",   ScanCode::kBackspace},
     {"Tab",       ScanCode::kTab},
@@ -31,15 +31,15 @@ constexpr std::array<CodeRow, 28> kKeysWithoutCharacter = {{
     {"F7",  ScanCode::kF7},  {"F8",  ScanCode::kF8},  {"F9",  ScanCode::kF9},
     {"F10", ScanCode::kF10}, {"F11", ScanCode::kF11}, {"F12", ScanCode::kF12},
     {"Clear",     std::nullopt},  // the keypad's 5 without Num Lock
-}};
+});
 
 // The keypad's digit keys: with Num Lock they type their character, without it they are the
 // cursor block's keys. The browser has already applied Num Lock and Shift, so KeyboardEvent.key
 // says which.
-constexpr std::array<std::string_view, 11> kKeypadCodes = {
+constexpr auto kKeypadCodes = std::to_array<std::string_view>({
     "Numpad0", "Numpad1", "Numpad2", "Numpad3", "Numpad4", "Numpad5",
     "Numpad6", "Numpad7", "Numpad8", "Numpad9", "NumpadDecimal",
-};
+});
 // clang-format on
 
 const CodeRow* KeyWithoutCharacter(std::string_view name) {
