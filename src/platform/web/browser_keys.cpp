@@ -3,9 +3,9 @@
 #include <array>
 #include <optional>
 
-#include "console/cp437.h"
 #include "console/pc_keyboard.h"
 #include "console/utf8.h"
+#include "platform/host_keys/host_key_rules.h"
 
 namespace {
 
@@ -78,30 +78,17 @@ void Give(KeyValue key, BrowserKeyOutcome& outcome) {
         outcome.keys.push_back(std::move(key));
 }
 
-// A key without a character. AltGr makes no combinations: with it the cursor block and the
-// function keys give nothing, and Enter, Esc, Backspace and Tab are themselves.
-void KeyPress(unsigned char key, KeyModifiers held, bool alt_graph, BrowserKeyOutcome& outcome) {
-    if (alt_graph && !TypesACharacter(key))
-        return;
-    Give(PcKeyValue(key, held), outcome);
-}
-
 // A key that types a character, which arrives as the game's character; with Ctrl or the PC's Alt
 // it types nothing and gives what the PC gives for the key with that label, if anything.
-void CharacterPress(char32_t character, bool on_keypad, KeyModifiers held,
+void CharacterPress(char32_t character, bool on_keypad, const HostModifiers& held,
                     BrowserKeyOutcome& outcome) {
-    if (held.ctrl || held.alt) {
+    if (MakesCombination(held)) {
         // The keypad's digits are not the digit row's keys: with Ctrl or Alt they give nothing.
-        const auto key = on_keypad ? std::nullopt : PcKeyOfCharacter(character);
-        if (key)
-            Give(PcKeyValue(*key, held), outcome);
+        if (!on_keypad)
+            Give(CombinationOfLabel(character, held), outcome);
         return;
     }
-    // Control characters come from the keys without a character, by their place.
-    if (character < U' ' || character == U'\x7F')
-        return;
-    if (const auto byte = Cp437FromUnicode(character))
-        outcome.keys.push_back(CharacterKey(*byte));
+    Give(TypedCharacter(character), outcome);
 }
 
 }  // namespace
@@ -112,9 +99,8 @@ BrowserKeyOutcome TranslateBrowserKey(const BrowserKeyEvent& event) {
         outcome.browser_keeps = true;
         return outcome;
     }
-    // AltGr types characters; any other Alt is the PC's Alt.
-    KeyModifiers held{
-        .shift = event.shift, .ctrl = event.ctrl, .alt = event.alt && !event.alt_graph};
+    const HostModifiers held{
+        .shift = event.shift, .ctrl = event.ctrl, .alt = event.alt, .alt_graph = event.alt_graph};
 
     const bool on_keypad = IsKeypadCode(event.code);
     const CodeRow* row = KeyWithoutCharacter(event.code);
@@ -122,15 +108,11 @@ BrowserKeyOutcome TranslateBrowserKey(const BrowserKeyEvent& event) {
     if (!row && on_keypad && !character)
         row = KeyWithoutCharacter(event.key);
     if (row) {
-        if (row->key == ScanCode::kEnter && (event.alt || event.alt_graph)) {
-            // Alt+Enter switches full screen and never reaches the game.
-            outcome.toggle_full_screen = !event.repeat;
-        } else if (row->key) {
-            KeyPress(*row->key, held, event.alt_graph, outcome);
-        }
+        if (row->key && SwitchesFullScreen(*row->key, held))
+            outcome.toggle_full_screen = !event.repeat;  // and the game never sees it
+        else if (row->key)
+            Give(KeyWithoutCharacterValue(*row->key, held), outcome);
     } else if (character) {
-        // Where AltGr is sent as Ctrl+Alt (Windows), the character it types still comes through.
-        held.ctrl = held.ctrl && !event.alt_graph;
         CharacterPress(*character, on_keypad, held, outcome);
     }
     return outcome;
