@@ -209,6 +209,9 @@ std::vector<Case> Cases() {
         // Full screen.
         {"Alt+Enter",            "Enter",       "Enter", kAlt,   {}, false, true},
         {"Alt+keypad Enter",     "NumpadEnter", "Enter", kAlt,   {}, false, true},
+        {"AltGr+Enter",          "Enter",       "Enter", kAltGr, {}, false, true},
+        {"AltGr+Enter as Ctrl+Alt", "Enter",    "Enter", kAltGrAsCtrlAlt, {}, false, true},
+        {"AltGr+keypad Enter",   "NumpadEnter", "Enter", kAltGr, {}, false, true},
         // The browser's shortcuts a player needs stay the browser's.
         {"Ctrl+W closes the tab", "KeyW",  "w",  kCtrl,  {}, true},
         {"Ctrl+Shift+W closes the window", "KeyW", "W", kCtrlShift, {}, true},
