@@ -260,7 +260,8 @@ test('the page is the game', async (t) => {
   await t.test('the duel: player 2 moves, shoots and keeps goal with the cursor keys', async () => {
     // Each step is waited for: the keys that come while a figure moves are thrown away.
     const moved = ['2', '5', 'Enter'];
-    for (const [key, name] of [['ArrowDown', 'Down'], ['ArrowDown', 'Down'], ['ArrowLeft', 'Left']]) {
+    const steps = [['ArrowDown', 'Down'], ['ArrowDown', 'Down'], ['ArrowLeft', 'Left']];
+    for (const [key, name] of steps) {
       await page.keyboard.press(key);
       moved.push(name);
       await expectScreen(page, 'graphics', moved);
