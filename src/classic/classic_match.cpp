@@ -42,7 +42,7 @@ void DrawPitch(Console& con) {
     for (float row = NetTopRow; row <= NetBottomRow; ++row)
         PrintAt(con, row, NetColumn, kNetGlyph);
     con.MoveCursor(CellNumber(BorderRow));
-    con.PrintText(std::string(80, kBorderGlyph), LineEnd::Yes);
+    con.PrintText(std::string(kColumns, kBorderGlyph), LineEnd::Yes);
 }
 
 void PlaceFigures(Console& con, State& state) {
@@ -56,7 +56,7 @@ void PlaceFigures(Console& con, State& state) {
 
 void Match(Console& con) {
     State state;
-    LogoIntro(con, Variant::Classic);
+    LogoIntro(con, kScreens);
     ControlHelp(con);
     state.WinTarget = EnterWinTarget(con);
     DrawPitch(con);

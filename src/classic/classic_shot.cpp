@@ -76,7 +76,7 @@ void ShowOutcome(Console& con, State& state) {
 }
 
 void ClearAfterShot(Console& con, const State& state) {
-    PrintAt(con, MessageRow, 1, std::string(80, ' '));
+    PrintAt(con, MessageRow, 1, std::string(kColumns, ' '));
     PrintAt(con, state.StrikerRow, KeeperColumn + 1, " ");  // the ball of a score
     DrawFigure(con, state.KeeperRow, kKeeper);
 }
@@ -95,7 +95,7 @@ void Shot(Console& con, State& state) {
     // Only a score can meet the target: a target of 0 equals the count only before the first
     // score, and a fractional or negative one is never met.
     if (state.Score == state.WinTarget && IsSet(state.HasScored))
-        VictoryEnd(con, Variant::Classic);
+        VictoryEnd(con, kScreens);
 }
 
 }  // namespace classic

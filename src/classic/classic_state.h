@@ -8,6 +8,7 @@
 
 #include "shared/flag.h"
 #include "shared/print_at.h"
+#include "shared/shared_screens.h"
 
 class Console;
 
@@ -38,6 +39,17 @@ inline constexpr float StrikerBottomRow = 22;  // rows 21 and 22 lie below the n
 inline constexpr float StartRow = 12;
 inline constexpr float ScoreRow = 3;
 inline constexpr float MessageRow = 23;
+
+// The classic match's intro, quit question and victory message, on the text screen. The intro
+// clears the menu away and keeps the keys typed while it plays.
+inline constexpr MatchScreens kScreens{
+    .dialog_row = 23,
+    .demo_score = "Treffer: 1",
+    .scroll_note = "p32",
+    .intro_screen = IntroScreen::ToClear,
+    .intro_keys = IntroKeys::Kept,
+    .goodbye_screen = GoodbyeScreen::Clear,
+};
 
 // Glyphs and colours.
 inline constexpr std::string_view kStrikerGlyph = "\x02";  // ☻

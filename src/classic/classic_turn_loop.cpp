@@ -83,7 +83,7 @@ void TurnLoopPass(Console& con, State& state) {
             Shot(con, state);
             break;
         case TurnAction::Quit:
-            QuitDialog(con, Variant::Classic);
+            QuitDialog(con, kScreens);
             break;
         case TurnAction::ScoreLine:
             DrawScoreLine(con, state.Score);

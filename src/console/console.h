@@ -73,7 +73,6 @@ class Console final : private EntryConsole {
     const Screen* GraphicsScreenBeforeEnd() const {
         return graphics_before_end_ ? &*graphics_before_end_ : nullptr;
     }
-    Platform& platform() { return platform_; }
     // Shows the screen as it stands; main calls it once more after the game has ended.
     void Show() { platform_.Show(screen_); }
 

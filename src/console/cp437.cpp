@@ -68,10 +68,3 @@ std::optional<std::uint8_t> Cp437FromUnicode(char32_t character) {
         return std::nullopt;
     return found->second;
 }
-
-std::string Cp437TextToUtf8(const std::string& text) {
-    std::string out;
-    for (const char c : text)
-        out += Cp437ToUtf8(static_cast<std::uint8_t>(c));
-    return out;
-}

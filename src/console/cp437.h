@@ -12,6 +12,3 @@ const std::string& Cp437ToUtf8(std::uint8_t byte);
 // The code page 437 byte of a typed Unicode character, if the code page has one. Control
 // characters (below 32, and 127) map to themselves.
 std::optional<std::uint8_t> Cp437FromUnicode(char32_t character);
-
-// A code page 437 text as UTF-8, glyph for glyph.
-std::string Cp437TextToUtf8(const std::string& text);

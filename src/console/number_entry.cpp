@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/line_editor.h"
@@ -20,12 +21,12 @@ namespace {
 constexpr char kEnter = 13;
 constexpr char kCtrlC = 3;
 
-const std::string kCorrectMessage = "Korrigieren Sie die Eingabe";
-const std::string kOverflowMessage =
+constexpr std::string_view kCorrectMessage = "Korrigieren Sie die Eingabe";
+constexpr std::string_view kOverflowMessage =
     "\x9a"
     "berlauf";
-const std::string kInterruptedMessage = "*Unterbrochen*";
-const std::string kPressAnyKeyMessage =
+constexpr std::string_view kInterruptedMessage = "*Unterbrochen*";
+constexpr std::string_view kPressAnyKeyMessage =
     "Beliebige Taste zum Fortsetzen dr\x81"
     "cken";
 

@@ -18,7 +18,7 @@ constexpr PcKeyCode Ext(unsigned char scan_code) {
 }
 
 // clang-format off
-constexpr std::array<PcKey, 63> kKeys = {{
+constexpr auto kKeys = std::to_array<PcKey>({
     // scan code   name         plain      Shift      Ctrl       Alt
     {kEsc,        "Esc",       Chr(27),   Chr(27),   Chr(27),   Ext(1)},
     {kOne,        "1",         Chr('1'),  Chr('!'),  kNone,     Ext(120)},
@@ -86,7 +86,7 @@ constexpr std::array<PcKey, 63> kKeys = {{
     {kDelete,     "Delete",    Ext(83),   Ext(83),   Ext(147),  Ext(163)},
     {kF11,        "F11",       Ext(133),  Ext(135),  Ext(137),  Ext(139)},
     {kF12,        "F12",       Ext(134),  Ext(136),  Ext(138),  Ext(140)},
-}};
+});
 // clang-format on
 
 const PcKey* FindKey(unsigned char scan_code) {
@@ -106,6 +106,13 @@ PcKeyCode CodeWith(const PcKey& key, KeyModifiers held) {
     if (held.shift)
         return key.shift;
     return key.plain;
+}
+
+// A key's label is the printable character it types alone. Esc, Enter, Backspace and Tab type
+// control characters: they have names, not labels.
+bool LabelledWith(const PcKey& key, char32_t character) {
+    return key.plain.kind == PcKeyCode::Kind::Character && key.plain.code >= ' ' &&
+           key.plain.code == character;
 }
 
 }  // namespace
@@ -139,13 +146,8 @@ bool TypesACharacter(unsigned char scan_code) {
 std::optional<unsigned char> PcKeyOfCharacter(char32_t character) {
     if (character >= U'A' && character <= U'Z')
         character += U'a' - U'A';
-    const bool names_a_key = (character >= U'a' && character <= U'z') ||
-                             (character >= U'0' && character <= U'9') || character == U' ';
-    if (!names_a_key)
-        return std::nullopt;
-    const PcKeyCode typed = Chr(static_cast<unsigned char>(character));
     for (const PcKey& key : kKeys) {
-        if (key.plain == typed)
+        if (LabelledWith(key, character))
             return key.scan_code;
     }
     return std::nullopt;

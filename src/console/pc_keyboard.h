@@ -13,6 +13,7 @@
 // front ends only ask it for the keys without a character and for Ctrl and Alt.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -29,6 +30,35 @@ inline KeyValue ExtendedKey(unsigned char scan_code) {
 inline KeyValue CharacterKey(unsigned char character) {
     return KeyValue(1, static_cast<char>(character));
 }
+
+// A key value fixed when the program is built, for the tables that compare keys. Being a
+// constant it is in place before any code runs: a table copying key values that are made at
+// start-up could copy them before they are made, since nothing orders the start-up of one file
+// before another's. Written as its character ("s", "\r", "" for no key), or Extended(kUp).
+class KeyConstant {
+  public:
+    // Implicit, so that a row of a table reads "s".
+    template <std::size_t N>
+    requires(N <= 2) consteval KeyConstant(const char (&character)[N])
+        : bytes_{character[0], '\0'}, size_(N - 1) {}
+
+    static consteval KeyConstant Extended(unsigned char scan_code) {
+        KeyConstant key("");
+        key.bytes_[1] = static_cast<char>(scan_code);
+        key.size_ = 2;
+        return key;
+    }
+
+    constexpr std::string_view View() const { return {bytes_, size_}; }
+
+    friend constexpr bool operator==(const KeyConstant& constant, std::string_view key) {
+        return constant.View() == key;
+    }
+
+  private:
+    char bytes_[2];
+    std::size_t size_;
+};
 
 // The keys of the table, by their scan code: for a key without a character the code it gives
 // alone (F11 and F12 give codes of their own, not the key's number on the keyboard), for a key
@@ -102,7 +132,6 @@ inline constexpr unsigned char kF12 = 134;
 inline constexpr unsigned char kCtrlLeft = 115;
 inline constexpr unsigned char kCtrlRight = 116;
 inline constexpr unsigned char kCtrlEnd = 117;
-inline constexpr unsigned char kCtrlHome = 119;
 }  // namespace ScanCode
 
 // The modifier keys held with a key.
@@ -145,9 +174,10 @@ KeyValue PcKeyValue(unsigned char scan_code, KeyModifiers held);
 // Backspace and Tab) rather than NUL and a scan code. False for a scan code the table lacks.
 bool TypesACharacter(unsigned char scan_code);
 
-// The key whose label is this character: the letters a-z in either case, the digits and the
-// space bar. Every other character (signs, umlauts) names no key here: it differs from layout
-// to layout, and with Ctrl or Alt it gives nothing.
+// The key whose label is this character: a key of the table that types it alone (the letters
+// a-z, in either case here, the digits and the space bar). Every other character (signs,
+// umlauts) names no key here: it differs from layout to layout, and with Ctrl or Alt it gives
+// nothing.
 std::optional<unsigned char> PcKeyOfCharacter(char32_t character);
 
 // The key of a name of the table, exactly as written there.

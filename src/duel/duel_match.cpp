@@ -87,9 +87,9 @@ void DrawNetsAndBorders(Console& con) {
         con.PrintText(kNetGlyph, LineEnd::Yes);
     }
     con.MoveCursor(4);
-    con.PrintText(std::string(80, kTopBorderGlyph), LineEnd::Yes);
+    con.PrintText(std::string(kColumns, kTopBorderGlyph), LineEnd::Yes);
     con.MoveCursor(23);
-    con.PrintText(std::string(80, kBottomBorderGlyph), LineEnd::Yes);
+    con.PrintText(std::string(kColumns, kBottomBorderGlyph), LineEnd::Yes);
 }
 
 void PlaceFigures(Console& con, State& state) {
@@ -112,7 +112,7 @@ void Match(Console& con) {
     con.SetPaletteEntry(15, 0);
     // The screen is still blank, so the capture holds nothing but attribute 0.
     con.CaptureImage({0, 0}, {350, 201}, state.BlankPatch);
-    LogoIntro(con, Variant::Duel);
+    LogoIntro(con, kScreens);
     TitleLine(con, kTitleColour);
     ControlHelp(con);
     state.WinTarget = EnterWinTarget(con);

@@ -3,7 +3,10 @@
 // saved, scored or missed; every shot then shows its message for a second, puts the blank patch
 // back over the middle of the field, redraws both figures and runs the win test.
 //
-// The two shots mirror each other; ShotRules holds every point in which they differ.
+// The two shots mirror each other. ShotRules holds the differences that are data: the keeper,
+// his keys and ranges, the ball's direction and the places of the score. The rest follows from
+// who shoots: when a ball is in the net or out (BallInNet, BallOut), and whose row, figure and
+// score each step takes.
 #include <array>
 #include <string>
 
@@ -17,8 +20,8 @@ namespace duel {
 namespace {
 
 struct KeeperKey {
-    KeyValue key;
-    KeyValue other_case;
+    KeyConstant key;
+    KeyConstant other_case;
     FigureStep move;
 };
 
@@ -37,7 +40,7 @@ using enum LimitTest;
 // The keeper's keys, in test order. During the flight the limits compare for equality; positions
 // move in whole steps from inside their ranges, so the ranges are those of the turn loop.
 // clang-format off
-const ShotRules kPlayer1Shot{
+constexpr ShotRules kPlayer1Shot{
     .keeper = Two,
     .ball_step = +1,
     .keeper_keys = {{
@@ -51,7 +54,7 @@ const ShotRules kPlayer1Shot{
     .blanked_column = 79,
 };
 
-const ShotRules kPlayer2Shot{
+constexpr ShotRules kPlayer2Shot{
     .keeper = One,
     .ball_step = -1,
     .keeper_keys = {{
@@ -157,7 +160,7 @@ void ShowOutcome(Console& con, State& state, Player shooter) {
 void ClearAfterShot(Console& con, State& state, Player shooter, const ShotRules& rules) {
     con.PutImage({130, 130}, state.BlankPatch, PutMode::Copy);
     con.MoveCursor(24);
-    con.PrintText(std::string(80, ' '), LineEnd::Yes);
+    con.PrintText(std::string(kColumns, ' '), LineEnd::Yes);
     PrintAt(con, RowOf(state, shooter), rules.blanked_column, " ");
     DrawFigure(con, state, rules.keeper);
     DrawFigure(con, state, shooter);
@@ -180,7 +183,7 @@ void Shot(Console& con, State& state, Player shooter) {
     ClearAfterShot(con, state, shooter, rules);
     // The winner's message takes the colour of the figure drawn last, his own.
     if (ScoreOf(state, shooter) == state.WinTarget)
-        VictoryEnd(con, Variant::Duel);
+        VictoryEnd(con, kScreens);
 }
 
 }  // namespace duel

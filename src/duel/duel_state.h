@@ -9,6 +9,7 @@
 #include "console/key_queue.h"
 #include "shared/flag.h"
 #include "shared/print_at.h"
+#include "shared/shared_screens.h"
 
 class Console;
 
@@ -30,11 +31,22 @@ inline constexpr std::string_view kNetGlyph = "\xB0";  // ░
 inline constexpr char kTopBorderGlyph = '\xDF';        // ▀
 inline constexpr char kBottomBorderGlyph = '\xDC';     // ▄
 
+// The duel's intro, quit question and victory message, on the graphics screen's 30 rows. The
+// intro starts on the screen just entered and throws away whatever was typed while it played.
+inline constexpr MatchScreens kScreens{
+    .dialog_row = 24,
+    .demo_score = "Tore: 1 - 4",
+    .scroll_note = "P32",
+    .intro_screen = IntroScreen::Blank,
+    .intro_keys = IntroKeys::Dropped,
+    .goodbye_screen = GoodbyeScreen::SwitchToText,
+};
+
 // Player 2's keys: the cursor keys.
-inline const KeyValue kCursorDown = ExtendedKey(ScanCode::kDown);
-inline const KeyValue kCursorUp = ExtendedKey(ScanCode::kUp);
-inline const KeyValue kCursorLeft = ExtendedKey(ScanCode::kLeft);
-inline const KeyValue kCursorRight = ExtendedKey(ScanCode::kRight);
+inline constexpr KeyConstant kCursorDown = KeyConstant::Extended(ScanCode::kDown);
+inline constexpr KeyConstant kCursorUp = KeyConstant::Extended(ScanCode::kUp);
+inline constexpr KeyConstant kCursorLeft = KeyConstant::Extended(ScanCode::kLeft);
+inline constexpr KeyConstant kCursorRight = KeyConstant::Extended(ScanCode::kRight);
 
 // Every number is a single-precision real and starts at 0; positions hold whole numbers.
 struct State {

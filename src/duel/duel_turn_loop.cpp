@@ -19,8 +19,8 @@ enum class TurnAction { Move, Shoot, Quit };
 
 // A key and, for letters, its other case; both act the same, so Caps Lock makes no difference.
 struct TurnKey {
-    KeyValue key;
-    KeyValue other_case;
+    KeyConstant key;
+    KeyConstant other_case;
     TurnAction action = TurnAction::Move;
     Player player = Player::One;
     FigureStep move;
@@ -35,7 +35,7 @@ using enum TurnAction;
 // The ranges are not mirror images: player 1 goes right up to column 65, player 2 left down to
 // column 15.
 // clang-format off
-const std::array<TurnKey, 11> kTurnKeys = {{
+constexpr auto kTurnKeys = std::to_array<TurnKey>({
     // key           case  action  player  axis    step  limit test after the step
     { "S",           "s",  Move,   One,    {Row,    +1,   {EqualTo, 23, 22}}},
     { "W",           "w",  Move,   One,    {Row,    -1,   {EqualTo,  4,  5}}},
@@ -48,7 +48,7 @@ const std::array<TurnKey, 11> kTurnKeys = {{
     { " ",           "",   Shoot,  One,    {}},
     { "\r",          "",   Shoot,  Two,    {}},
     { "\x1b",        "",   Quit,   One,    {}},
-}};
+});
 // clang-format on
 
 const TurnKey* FindTurnKey(const KeyValue& key) {
@@ -98,7 +98,7 @@ void TurnLoop(Console& con, State& state) {
                 Shot(con, state, entry->player);
                 break;
             case TurnAction::Quit:
-                QuitDialog(con, Variant::Duel);
+                QuitDialog(con, kScreens);
                 continue;
         }
         DrainKeys(con);

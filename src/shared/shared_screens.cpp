@@ -1,10 +1,11 @@
 // The intro, title, quit question and victory message that both matches show. Each takes the
-// variant of the match: the classic one runs on the 25-row text screen, the duel one on the
-// 30-row grid of the graphics screen, and the two differ only in the few places marked below.
+// match's points of difference: the classic match runs on the 25-row text screen, the duel on
+// the 30-row grid of the graphics screen.
 #include "shared/shared_screens.h"
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "console/byte_text.h"
 #include "console/console.h"
@@ -14,10 +15,10 @@
 
 namespace {
 
-const std::string kTitle = "DAXO !!!";
-const std::string kLastTitle = "DAXO !";
-const std::string kQuitQuestion = "Wirklich beenden [J|N]";
-const std::string kVictoryMessage = "GEWONNEN !!!";
+constexpr std::string_view kTitle = "DAXO !!!";
+constexpr std::string_view kLastTitle = "DAXO !";
+constexpr std::string_view kQuitQuestion = "Wirklich beenden [J|N]";
+constexpr std::string_view kVictoryMessage = "GEWONNEN !!!";
 
 // The title word in block letters: '#' is a full block, '_' a lower half block. Row 6 starts one
 // column further left, with the foot of the D.
@@ -46,13 +47,8 @@ std::string LogoRow(const char* pattern) {
     return row;
 }
 
-// The dialogs stand just above the bottom row of the screen.
-int DialogRow(Variant variant) {
-    return variant == Variant::Classic ? 23 : 24;
-}
-
 // The demo shot: a striker shoots at a keeper one step short of him, the ball erased at once.
-void DemoShot(Console& con, Variant variant) {
+void DemoShot(Console& con, const MatchScreens& match) {
     con.SetForeground(1);
     con.MoveCursor(kDemoRow, 1);
     con.PrintText(Chr(2), LineEnd::Yes);
@@ -61,7 +57,7 @@ void DemoShot(Console& con, Variant variant) {
     con.PrintText(Chr(1), LineEnd::Yes);
     con.SetForeground(4);
     con.MoveCursor(kLabelRow, 1);
-    con.PrintText(variant == Variant::Classic ? "Treffer: 1" : "Tore: 1 - 4", LineEnd::Yes);
+    con.PrintText(match.demo_score, LineEnd::Yes);
     con.SetForeground(7);
     for (int column = 2; column < kKeeperColumn; ++column) {
         con.MoveCursor(kDemoRow, column);
@@ -80,38 +76,35 @@ void TitleLine(Console& con, int colour) {
     con.PrintText(kTitle, LineEnd::Yes);
 }
 
-void LogoIntro(Console& con, Variant variant) {
+void LogoIntro(Console& con, const MatchScreens& match) {
     con.SetForeground(4);
-    // The duel's graphics screen has just been entered and is blank already.
-    if (variant == Variant::Classic)
+    if (match.intro_screen == IntroScreen::ToClear)
         con.ClearScreen();
     for (const char* pattern : kLogoRows)
         con.PrintText(LogoRow(pattern), LineEnd::Yes);
 
     // Empty lines scroll the logo up and off the screen, one pause per line.
-    const char* scroll_note = variant == Variant::Classic ? "p32" : "P32";
     for (int line = 0; line < kScrolledLines; ++line) {
         con.PrintText("", LineEnd::Yes);
-        con.PauseNote(scroll_note);
+        con.PauseNote(match.scroll_note);
     }
 
-    DemoShot(con, variant);
+    DemoShot(con, match);
     WaitSeconds(con, 2);
-    // The duel throws away whatever was typed while the intro played; the classic match keeps it.
-    if (variant == Variant::Duel)
+    if (match.intro_keys == IntroKeys::Dropped)
         DrainKeys(con);
     con.ClearScreen();
 }
 
-void QuitDialog(Console& con, Variant variant) {
-    const int row = DialogRow(variant);
+void QuitDialog(Console& con, const MatchScreens& match) {
+    const int row = match.dialog_row;
     con.SetForeground(7);
     con.MoveCursor(row);
     con.PrintText(kQuitQuestion, LineEnd::Yes);
     for (;;) {
         const KeyValue answer = con.PollKey();
         if (UpperCase(answer) == "J") {
-            if (variant == Variant::Classic) {
+            if (match.goodbye_screen == GoodbyeScreen::Clear) {
                 con.ClearScreen();
             } else {
                 con.SwitchToText();
@@ -131,8 +124,8 @@ void QuitDialog(Console& con, Variant variant) {
     }
 }
 
-void VictoryEnd(Console& con, Variant variant) {
-    con.MoveCursor(DialogRow(variant));
+void VictoryEnd(Console& con, const MatchScreens& match) {
+    con.MoveCursor(match.dialog_row);
     con.PrintText(kVictoryMessage, LineEnd::Yes);
     con.EndProgram();
 }

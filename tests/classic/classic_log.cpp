@@ -31,7 +31,8 @@ std::optional<int> FlightBallColumn(const Screen& screen) {
 
 std::optional<int> BallColumnOn(const Screen& screen) {
     for (int row = kPitchTopRow; row <= kPitchBottomRow; ++row) {
-        for (int column = 2; column <= 79; ++column) {
+        // Up to the net's column, where no ball should ever be.
+        for (int column = 2; column <= 80; ++column) {
             if (screen.cell(row, column).character == 'o')
                 return column;
         }

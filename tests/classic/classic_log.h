@@ -20,7 +20,8 @@
 
 #include "support/support.h"
 
-// The column of the ball ("o" on the pitch rows 5-22, columns 2-79), if one is shown.
+// The column of the ball ("o" on the pitch rows 5-22, columns 2-80), if one is shown. A ball
+// reaches column 79 at most; one seen in the net's column 80 has flown too far.
 std::optional<int> BallColumnOn(const Screen& screen);
 // The row of the keeper glyph in column 78, if it is shown.
 std::optional<int> KeeperRowOn(const Screen& screen);

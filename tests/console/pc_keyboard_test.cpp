@@ -169,8 +169,30 @@ TEST(PcKeyboard, GivesTheValuesTheGameComparesWith) {
     EXPECT_EQ(PcKeyValue(kLeft, kCtrl), ExtendedKey(kCtrlLeft));
     EXPECT_EQ(PcKeyValue(kRight, kCtrl), ExtendedKey(kCtrlRight));
     EXPECT_EQ(PcKeyValue(kEnd, kCtrl), ExtendedKey(kCtrlEnd));
-    EXPECT_EQ(PcKeyValue(kHome, kCtrl), ExtendedKey(kCtrlHome));
+    EXPECT_EQ(PcKeyValue(kHome, kCtrl), Ext(119));
     EXPECT_EQ(PcKeyValue(kC, kCtrl), "\x03");  // Ctrl+C, which interrupts the number entry
+}
+
+// The constants the game's key tables are written with: equal to the value they spell and to
+// nothing else, the NUL of a key without a character included.
+TEST(PcKeyboard, KeyConstantsEqualTheValuesTheySpell) {
+    struct Case {
+        KeyConstant constant;
+        KeyValue equal;
+        std::vector<KeyValue> different;
+    };
+    const Case kCases[] = {
+        {KeyConstant::Extended(ScanCode::kUp), Ext(72), {Ext(80), "H", "", KeyValue(1, '\0')}},
+        {KeyConstant::Extended(ScanCode::kRight), Ext(77), {Ext(75), "M"}},
+        {"s", "s", {"S", Ext('s'), "", "ss"}},
+        {"\r", "\r", {"\n", Ext(28)}},
+        {"", "", {" ", KeyValue(1, '\0')}},
+    };
+    for (const Case& c : kCases) {
+        EXPECT_TRUE(c.constant == c.equal) << c.equal.size();
+        for (const KeyValue& other : c.different)
+            EXPECT_FALSE(c.constant == other) << other.size();
+    }
 }
 
 TEST(PcKeyboard, AltGivesThePcScanCodeOfLettersAndDigits) {

@@ -58,6 +58,23 @@ TEST(WideInteger, CarriesThroughEveryLimb) {
     EXPECT_EQ(-all_ones - WideInteger{1}, -PowerOfTwo(300));
 }
 
+// The 320 bits hold -2^319 up to 2^319 - 1; a sum beyond them would wrap into the other sign.
+TEST(WideInteger, ASumThatDoesNotFitIsAProgrammingError) {
+    const WideInteger half = PowerOfTwo(317) + PowerOfTwo(317);  // 2^318
+    const WideInteger largest = half + (half - WideInteger{1});
+    const WideInteger smallest = -half - half;
+    EXPECT_FALSE(largest.negative());
+    EXPECT_TRUE(smallest.negative());
+    EXPECT_LT(smallest, -largest);
+    EXPECT_EQ(smallest + largest, WideInteger{-1});
+    EXPECT_EQ(largest - largest, WideInteger{0});
+    EXPECT_THROW(half + half, ProgramError);
+    EXPECT_THROW(largest + WideInteger{1}, ProgramError);
+    EXPECT_THROW(smallest - WideInteger{1}, ProgramError);
+    EXPECT_THROW(smallest + -half, ProgramError);
+    EXPECT_THROW(largest - smallest, ProgramError);
+}
+
 TEST(WideInteger, OrdersNegativeBelowPositive) {
     EXPECT_LT(-PowerOfTwo(200), -PowerOfTwo(199));
     EXPECT_LT(-PowerOfTwo(199), WideInteger{-1});
@@ -70,8 +87,8 @@ TEST(WideInteger, OrdersNegativeBelowPositive) {
 
 TEST(WideInteger, WhatDoesNotFitIsAProgrammingError) {
     EXPECT_THROW(PowerOfTwo(160) * PowerOfTwo(160), ProgramError);
-    EXPECT_THROW(PowerOfTwo(318) + PowerOfTwo(318), ProgramError);
-    EXPECT_THROW(-PowerOfTwo(318) - PowerOfTwo(318) - PowerOfTwo(318), ProgramError);
+    // A double makes at most 2^317; 2^318 comes from a sum.
+    EXPECT_THROW(PowerOfTwo(318), ProgramError);
     EXPECT_THROW(PowerOfTwo(320), ProgramError);
     EXPECT_THROW(WideInteger::FromWhole(0.5), ProgramError);
     EXPECT_THROW(WideInteger::FromWhole(std::numeric_limits<double>::infinity()), ProgramError);

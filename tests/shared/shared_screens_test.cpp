@@ -1,5 +1,5 @@
-// The intro, title, quit question and victory message on the scripted platform, in both
-// variants: what each shows, where, in which colour, and how long the intro takes.
+// The intro, title, quit question and victory message on the scripted platform, for both
+// matches: what each shows, where, in which colour, and how long the intro takes.
 #include "shared/shared_screens.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "classic/classic_state.h"
 #include "console/console.h"
+#include "duel/duel_state.h"
 #include "platform/scripted/scripted_platform.h"
 #include "support/support.h"
 
@@ -76,13 +78,29 @@ Instant WaitEnd(Instant start, double start_time_of_day_s) {
 
 }  // namespace
 
-void PrintTo(Variant variant, std::ostream* out) {
-    *out << (variant == Variant::Classic ? "classic" : "duel");
+// A match, with the points of difference it passes.
+struct Match {
+    const char* name;
+    const MatchScreens* screens;
+    bool duel;
+};
+
+void PrintTo(const Match& match, std::ostream* out) {
+    *out << match.name;
 }
 
 namespace {
 
-class SharedScreensTest : public testing::TestWithParam<Variant> {
+const Match kMatches[] = {
+    {"Classic", &classic::kScreens, false},
+    {"Duel", &duel::kScreens, true},
+};
+
+std::string MatchName(const testing::TestParamInfo<Match>& info) {
+    return info.param.name;
+}
+
+class SharedScreensTest : public testing::TestWithParam<Match> {
   protected:
     // Keeps a copy of the screen each time the game really sleeps.
     SharedScreensTest() {
@@ -92,14 +110,15 @@ class SharedScreensTest : public testing::TestWithParam<Variant> {
         });
     }
 
-    bool Duel() const { return GetParam() == Variant::Duel; }
+    bool Duel() const { return GetParam().duel; }
+    const MatchScreens& Screens() const { return *GetParam().screens; }
     int LastRow() const { return Duel() ? 30 : 25; }
     int DialogRow() const { return Duel() ? 24 : 23; }
     std::string Row(int row) const { return RowText(con.screen(), row); }
 
     // The screen a match has when it calls the screen: the classic one still shows the menu, the
     // duel one has just entered the graphics screen.
-    void EnterVariantScreen() {
+    void EnterMatchScreen() {
         if (Duel()) {
             con.SwitchToGraphics();
             return;
@@ -113,14 +132,10 @@ class SharedScreensTest : public testing::TestWithParam<Variant> {
     Console con{platform};
 };
 
-INSTANTIATE_TEST_SUITE_P(Variants, SharedScreensTest,
-                         testing::Values(Variant::Classic, Variant::Duel),
-                         [](const testing::TestParamInfo<Variant>& info) {
-                             return info.param == Variant::Classic ? "Classic" : "Duel";
-                         });
+INSTANTIATE_TEST_SUITE_P(Matches, SharedScreensTest, testing::ValuesIn(kMatches), MatchName);
 
 TEST_P(SharedScreensTest, TitleLineStandsOnRowOneInItsColour) {
-    EnterVariantScreen();
+    EnterMatchScreen();
     con.ClearScreen();
     const int colour = Duel() ? 14 : 30;
     TitleLine(con, colour);
@@ -147,14 +162,14 @@ void ExpectLogoScrolledBy(const Screen& screen, int scrolled, int last_row, int 
 }
 
 TEST_P(SharedScreensTest, LogoIntroScrollsTheLogoAwayOnTheRightLines) {
-    EnterVariantScreen();
+    EnterMatchScreen();
     // A mark on the last row, which never scrolls: the classic clears it first, the duel's
     // fresh screen is not cleared before the logo.
     con.MoveCursor(LastRow(), 1);
     con.PrintText("mark", LineEnd::No);
     con.MoveCursor(1, 1);
     platform.Advance(std::chrono::milliseconds(1));
-    LogoIntro(con, GetParam());
+    LogoIntro(con, Screens());
 
     ASSERT_GE(sleeps.size(), static_cast<std::size_t>(kPauseNotes - 1));
     // The first note returns at once; each later one sleeps, after scrolled lines 2 to 30.
@@ -179,8 +194,8 @@ TEST_P(SharedScreensTest, LogoIntroScrollsTheLogoAwayOnTheRightLines) {
 }
 
 TEST_P(SharedScreensTest, LogoIntroShowsTheDemoShotAndItsLabel) {
-    EnterVariantScreen();
-    LogoIntro(con, GetParam());
+    EnterMatchScreen();
+    LogoIntro(con, Screens());
     ASSERT_GE(sleeps.size(), static_cast<std::size_t>(kPauseNotes - 1));
     const std::string label = Duel() ? "Tore: 1 - 4" : "Treffer: 1";
     for (int column = 2; column <= 9; ++column) {
@@ -206,8 +221,8 @@ TEST_P(SharedScreensTest, LogoIntroShowsTheDemoShotAndItsLabel) {
 }
 
 TEST_P(SharedScreensTest, LogoIntroEndsOnAClearScreenInColourSeven) {
-    EnterVariantScreen();
-    LogoIntro(con, GetParam());
+    EnterMatchScreen();
+    LogoIntro(con, Screens());
     for (int row = 1; row <= LastRow(); ++row)
         EXPECT_EQ(Row(row), "") << "row " << row;
     EXPECT_EQ(con.screen().cursor().row, 1);
@@ -217,9 +232,9 @@ TEST_P(SharedScreensTest, LogoIntroEndsOnAClearScreenInColourSeven) {
 }
 
 TEST_P(SharedScreensTest, LogoIntroTakes38PauseNotesAndTwoSeconds) {
-    EnterVariantScreen();
+    EnterMatchScreen();
     platform.Advance(std::chrono::milliseconds(1));  // off the period grid's first boundary
-    LogoIntro(con, GetParam());
+    LogoIntro(con, Screens());
     ASSERT_GE(sleeps.size(), static_cast<std::size_t>(kPauseNotes - 1));
     // The first note starts on the first period boundary, P; each later call returns one period
     // before the note ahead of it ends, so the k-th sleep ends at k notes of 37 periods.
@@ -235,12 +250,12 @@ TEST_P(SharedScreensTest, LogoIntroTakes38PauseNotesAndTwoSeconds) {
 }
 
 TEST_P(SharedScreensTest, KeysTypedDuringTheIntroStayOnlyInTheClassic) {
-    EnterVariantScreen();
+    EnterMatchScreen();
     platform.KeyAt(std::chrono::milliseconds(500), "a");   // during the scroll
     platform.KeyAt(std::chrono::milliseconds(2300), "b");  // during the demo
     platform.KeyAt(std::chrono::milliseconds(3500), "c");  // during the wait
     platform.KeyAt(std::chrono::seconds(10), "z");         // long after
-    LogoIntro(con, GetParam());
+    LogoIntro(con, Screens());
     if (Duel()) {
         EXPECT_EQ(con.PollKey(), "");
         EXPECT_EQ(con.PollKey(), "");
@@ -265,7 +280,7 @@ void DrawPitchRows(Console& con, int dialog_row) {
 class QuitDialogTest : public SharedScreensTest {
   protected:
     void Ask(const std::vector<KeyValue>& ignored, const KeyValue& answer) {
-        EnterVariantScreen();
+        EnterMatchScreen();
         DrawPitchRows(con, DialogRow());
         for (const KeyValue& key : ignored)
             platform.KeyWhenIdle(key);
@@ -278,10 +293,7 @@ class QuitDialogTest : public SharedScreensTest {
     bool question_seen_ = false;
 };
 
-INSTANTIATE_TEST_SUITE_P(Variants, QuitDialogTest, testing::Values(Variant::Classic, Variant::Duel),
-                         [](const testing::TestParamInfo<Variant>& info) {
-                             return info.param == Variant::Classic ? "Classic" : "Duel";
-                         });
+INSTANTIATE_TEST_SUITE_P(Matches, QuitDialogTest, testing::ValuesIn(kMatches), MatchName);
 
 const std::vector<KeyValue> kIgnoredKeys = {"x", "\x1b", ExtendedKey(ScanCode::kUp), "\r", "1"};
 
@@ -289,7 +301,7 @@ TEST_P(QuitDialogTest, NInEitherCaseErasesTheQuestionAndReturns) {
     for (const char* answer : {"n", "N"}) {
         question_seen_ = false;
         Ask(kIgnoredKeys, answer);
-        QuitDialog(con, GetParam());
+        QuitDialog(con, Screens());
         EXPECT_TRUE(question_seen_) << answer;
         EXPECT_EQ(Row(DialogRow()), "") << answer;
         EXPECT_EQ(Row(DialogRow() - 1), "above");
@@ -305,12 +317,12 @@ TEST_P(QuitDialogTest, NInEitherCaseErasesTheQuestionAndReturns) {
 }
 
 TEST_P(QuitDialogTest, NErasesAllEightyColumns) {
-    EnterVariantScreen();
+    EnterMatchScreen();
     con.MoveCursor(DialogRow(), 1);
     con.PrintText(std::string(80, '#'), LineEnd::Yes);
     con.MoveCursor(DialogRow());
     platform.KeyWhenIdle("n");
-    QuitDialog(con, GetParam());
+    QuitDialog(con, Screens());
     EXPECT_EQ(Row(DialogRow()), "");
 }
 
@@ -318,7 +330,7 @@ TEST_P(QuitDialogTest, JInEitherCaseEndsWithTheLastTitle) {
     for (const char* answer : {"j", "J"}) {
         question_seen_ = false;
         Ask(kIgnoredKeys, answer);
-        EXPECT_THROW(QuitDialog(con, GetParam()), ProgramEnd) << answer;
+        EXPECT_THROW(QuitDialog(con, Screens()), ProgramEnd) << answer;
         EXPECT_TRUE(question_seen_) << answer;
         // Both end on the text screen: the duel has switched back to it.
         ASSERT_EQ(con.screen().mode(), ScreenMode::Text);
@@ -344,7 +356,7 @@ TEST_P(QuitDialogTest, VictoryEndPrintsOnItsRowInTheColourInForce) {
     con.SetForeground(colour);
     con.PrintText("first", LineEnd::Yes);
     con.PrintText("last figure", LineEnd::Yes);
-    EXPECT_THROW(VictoryEnd(con, GetParam()), ProgramEnd);
+    EXPECT_THROW(VictoryEnd(con, Screens()), ProgramEnd);
     EXPECT_EQ(Row(1), Duel() ? "last figure" : "first");
     EXPECT_EQ(Row(23), "GEWONNEN !!!");
     EXPECT_EQ(ColourAt(con.screen(), 23, 1), colour);
@@ -358,7 +370,7 @@ TEST(VictoryEnd, OnTheGraphicsScreenTheEndReturnsToABlankTextScreen) {
     con.SwitchToGraphics();
     con.SetForeground(6);
     con.PrintText("last figure", LineEnd::Yes);
-    EXPECT_THROW(VictoryEnd(con, Variant::Duel), ProgramEnd);
+    EXPECT_THROW(VictoryEnd(con, duel::kScreens), ProgramEnd);
     ASSERT_EQ(con.screen().mode(), ScreenMode::Text);
     for (int row = 1; row <= 25; ++row)
         EXPECT_EQ(RowText(con.screen(), row), "");

@@ -10,28 +10,30 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(RunGame, ReportsHowTheGameEndedAndTheVirtualTimeItTook) {
+    // A game that takes keys from the platform and never waits is one that would spin.
     const struct {
-        std::function<void(Console&)> game;
+        std::function<void(Console&, Platform&)> game;
         Ending ending;
     } cases[] = {
-        {[](Console& con) { con.EndProgram(); }, Ending::ProgramEnd},
-        {[](Console& con) { con.MoveCursor(26); }, Ending::ProgramError},
-        {[](Console& con) {
+        {[](Console& con, Platform&) { con.EndProgram(); }, Ending::ProgramEnd},
+        {[](Console& con, Platform&) { con.MoveCursor(26); }, Ending::ProgramError},
+        {[](Console& con, Platform&) {
              for (;;)
                  con.PollKey();
          },
          Ending::ScriptUsedUp},
-        {[](Console& con) {
+        {[](Console&, Platform& platform) {
              KeyQueue keys;
              for (;;)
-                 con.platform().CollectKeys(keys);
+                 platform.CollectKeys(keys);
          },
          Ending::Stuck},
-        {[](Console&) {}, Ending::Returned},
+        {[](Console&, Platform&) {}, Ending::Returned},
     };
     for (const auto& c : cases) {
         ScriptedPlatform platform;
-        EXPECT_EQ(RunGame(platform, c.game).ending, c.ending);
+        const auto game = [&](Console& con) { c.game(con, platform); };
+        EXPECT_EQ(RunGame(platform, game).ending, c.ending);
     }
 }
 

@@ -213,6 +213,9 @@ std::vector<Case> Cases() {
         // Full screen.
         {"Alt+Enter",            "Enter",       "Enter", kAlt,   {}, false, true},
         {"Alt+keypad Enter",     "NumpadEnter", "Enter", kAlt,   {}, false, true},
+        {"AltGr+Enter",          "Enter",       "Enter", kAltGr, {}, false, true},
+        {"AltGr+Enter as Ctrl+Alt", "Enter",    "Enter", kAltGrAsCtrlAlt, {}, false, true},
+        {"AltGr+keypad Enter",   "NumpadEnter", "Enter", kAltGr, {}, false, true},
         // The browser keeps the keys the game never reads: its shortcuts work while the game
         // runs. The game gets nothing of them; `keys` is what the PC would give.
         {"Ctrl+plus zooms in",   "Equal",  "+",  kCtrlShift, {}, true},

@@ -288,6 +288,27 @@ test('the page is the game', async (t) => {
     await expectScreen(page, 'graphics', ['2', '5', 'Enter']);
   });
 
+  await t.test('the duel: player 2 moves, shoots and keeps goal with the cursor keys', async () => {
+    // Each step is waited for: the keys that come while a figure moves are thrown away.
+    const moved = ['2', '5', 'Enter'];
+    const steps = [['ArrowDown', 'Down'], ['ArrowDown', 'Down'], ['ArrowLeft', 'Left']];
+    for (const [key, name] of steps) {
+      await page.keyboard.press(key);
+      moved.push(name);
+      await expectScreen(page, 'graphics', moved);
+    }
+    // Two rows below player 1, player 2's shot is a goal.
+    await page.keyboard.press('Enter');
+    const scored = [...moved, 'Enter'];
+    await expectScreen(page, 'graphics', scored);
+    // Player 1 shoots, and player 2 steps up while the ball flies, still a row below it: the
+    // goal stands and he stays where he stepped, as if he had stepped after the shot. A keeper
+    // whose keys were lost would stay two rows below.
+    await page.keyboard.press('Space');
+    await page.keyboard.press('ArrowUp');
+    await expectScreen(page, 'graphics', [...scored, 'Space', 'Up']);
+  });
+
   await t.test('Esc and J end the program; Neu starten starts afresh', async () => {
     await page.keyboard.press('Escape');
     await page.keyboard.press('j');

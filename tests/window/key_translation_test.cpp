@@ -116,6 +116,8 @@ std::vector<Case> Cases() {
         {"cut UTF-8",              {Text{"\xC3", kNone}},                  {}},
         {"stray continuation",     {Text{"\x80" "a", kNone}},              {"a"}},
         {"control text is dropped", {Text{"\x1b", kNone}},                 {}},
+        {"DEL as text is dropped", {Text{"\x7f", kNone}},                  {}},
+        {"DEL between letters",    {Text{"a\x7f" "b", kNone}},             {"a", "b"}},
         // Ctrl+letter by the letter on the key, with or without Shift; no other Ctrl text.
         {"Ctrl a",                 {Label(U'a', kCtrl)},                   {Chr(1)}},
         {"Ctrl z",                 {Label(U'z', kCtrl)},                   {Chr(26)}},

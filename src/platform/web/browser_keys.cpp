@@ -3,9 +3,9 @@
 #include <array>
 #include <optional>
 
-#include "console/cp437.h"
 #include "console/pc_keyboard.h"
 #include "console/utf8.h"
+#include "platform/host_keys/host_key_rules.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ struct CodeRow {
 // The keys without a character, by KeyboardEvent.code. The names of the cursor block are also
 // the KeyboardEvent.key of the keypad's keys without Num Lock.
 // clang-format off
-constexpr std::array<CodeRow, 28> kKeysWithoutCharacter = {{
+constexpr auto kKeysWithoutCharacter = std::to_array<CodeRow>({
     {"Enter",     ScanCode::kEnter},   {"NumpadEnter", ScanCode::kEnter},
     {"Escape",    ScanCode::kEsc},     {"Backspace",   ScanCode::kBackspace},
     {"Tab",       ScanCode::kTab},
@@ -31,15 +31,15 @@ constexpr std::array<CodeRow, 28> kKeysWithoutCharacter = {{
     {"F7",  ScanCode::kF7},  {"F8",  ScanCode::kF8},  {"F9",  ScanCode::kF9},
     {"F10", ScanCode::kF10}, {"F11", ScanCode::kF11}, {"F12", ScanCode::kF12},
     {"Clear",     std::nullopt},  // the keypad's 5 without Num Lock
-}};
+});
 
 // The keypad's digit keys: with Num Lock they type their character, without it they are the
 // cursor block's keys. The browser has already applied Num Lock and Shift, so KeyboardEvent.key
 // says which.
-constexpr std::array<std::string_view, 11> kKeypadCodes = {
+constexpr auto kKeypadCodes = std::to_array<std::string_view>({
     "Numpad0", "Numpad1", "Numpad2", "Numpad3", "Numpad4", "Numpad5",
     "Numpad6", "Numpad7", "Numpad8", "Numpad9", "NumpadDecimal",
-};
+});
 // clang-format on
 
 const CodeRow* KeyWithoutCharacter(std::string_view name) {
@@ -91,64 +91,45 @@ bool GameReads(unsigned char key, KeyModifiers held) {
     return true;
 }
 
-void Give(KeyValue key, BrowserKeyOutcome& outcome) {
-    if (!key.empty())
-        outcome.keys.push_back(std::move(key));
-}
-
-// A key without a character. AltGr makes no combinations: with it the cursor block and the
-// function keys give nothing, and Enter, Esc, Backspace and Tab are themselves.
-void KeyPress(unsigned char key, KeyModifiers held, bool alt_graph, BrowserKeyOutcome& outcome) {
-    if (alt_graph && !TypesACharacter(key))
-        return;
-    Give(PcKeyValue(key, held), outcome);
-}
-
-// A key that types a character, which arrives as the game's character; with Ctrl or the PC's Alt
-// it types nothing and gives what the PC gives for the key with that label, if anything.
-void CharacterPress(char32_t character, bool on_keypad, KeyModifiers held,
-                    BrowserKeyOutcome& outcome) {
-    if (held.ctrl || held.alt) {
-        // The keypad's digits are not the digit row's keys: with Ctrl or Alt they give nothing.
-        const auto key = on_keypad ? std::nullopt : PcKeyOfCharacter(character);
-        if (key)
-            Give(PcKeyValue(*key, held), outcome);
-        return;
-    }
-    // Control characters come from the keys without a character, by their place.
-    if (character < U' ' || character == U'\x7F')
-        return;
-    if (const auto byte = Cp437FromUnicode(character))
-        outcome.keys.push_back(CharacterKey(*byte));
-}
-
-// A key press as the PC sees it: a key without a character (by its place) or the character the
-// layout types, and the modifiers the PC has: AltGr types characters and is none of them.
-struct PcPress {
+// A key press as the host reports it: a key without a character (by its place) or the
+// character the layout types.
+struct Press {
     const CodeRow* row = nullptr;
     std::optional<char32_t> character;  // when there is no row
     bool on_keypad = false;
-    KeyModifiers held;
+    HostModifiers held;
 };
 
-PcPress PcPressOf(const BrowserKeyEvent& event) {
-    PcPress press;
-    press.held = {.shift = event.shift, .ctrl = event.ctrl, .alt = event.alt && !event.alt_graph};
+Press PressOf(const BrowserKeyEvent& event) {
+    Press press;
+    press.held = {
+        .shift = event.shift, .ctrl = event.ctrl, .alt = event.alt, .alt_graph = event.alt_graph};
     press.on_keypad = IsKeypadCode(event.code);
     press.row = KeyWithoutCharacter(event.code);
     const auto character = SingleCharacter(event.key);
     if (!press.row && press.on_keypad && !character)
         press.row = KeyWithoutCharacter(event.key);
-    if (!press.row && character) {
+    if (!press.row)
         press.character = character;
-        // Where AltGr is sent as Ctrl+Alt (Windows), the character it types still comes through.
-        press.held.ctrl = press.held.ctrl && !event.alt_graph;
-    }
     return press;
 }
 
-bool SwitchesFullScreen(const PcPress& press, const BrowserKeyEvent& event) {
-    return press.row && press.row->key == ScanCode::kEnter && (event.alt || event.alt_graph);
+void Give(KeyValue key, BrowserKeyOutcome& outcome) {
+    if (!key.empty())
+        outcome.keys.push_back(std::move(key));
+}
+
+// A key that types a character, which arrives as the game's character; with Ctrl or the PC's Alt
+// it types nothing and gives what the PC gives for the key with that label, if anything.
+void CharacterPress(char32_t character, bool on_keypad, const HostModifiers& held,
+                    BrowserKeyOutcome& outcome) {
+    if (MakesCombination(held)) {
+        // The keypad's digits are not the digit row's keys: with Ctrl or Alt they give nothing.
+        if (!on_keypad)
+            Give(CombinationOfLabel(character, held), outcome);
+        return;
+    }
+    Give(TypedCharacter(character), outcome);
 }
 
 }  // namespace
@@ -156,29 +137,29 @@ bool SwitchesFullScreen(const PcPress& press, const BrowserKeyEvent& event) {
 bool BrowserKeeps(const BrowserKeyEvent& event) {
     if (event.meta)
         return true;
-    const PcPress press = PcPressOf(event);
-    if (SwitchesFullScreen(press, event))
-        return false;
-    if (press.row)
-        return press.row->key && !GameReads(*press.row->key, press.held);
-    if (!press.character || (!press.held.ctrl && !press.held.alt))
+    const Press press = PressOf(event);
+    if (press.row) {
+        if (!press.row->key || SwitchesFullScreen(*press.row->key, press.held))
+            return false;
+        return !GameReads(*press.row->key, PcModifiersOf(press.held));
+    }
+    if (!press.character || !MakesCombination(press.held))
         return false;
     // A character without a key of the PC (a sign, an umlaut, the keypad's digits) gives nothing
     // with Ctrl or Alt.
     const auto key = press.on_keypad ? std::nullopt : PcKeyOfCharacter(*press.character);
-    return !key || !GameReads(*key, press.held);
+    return !key || !GameReads(*key, PcModifiersOf(press.held));
 }
 
 BrowserKeyOutcome TranslateBrowserKey(const BrowserKeyEvent& event) {
     BrowserKeyOutcome outcome;
     outcome.browser_keeps = BrowserKeeps(event);
-    const PcPress press = PcPressOf(event);
-    if (SwitchesFullScreen(press, event)) {
-        // Alt+Enter switches full screen and never reaches the game.
-        outcome.toggle_full_screen = !event.repeat;
-    } else if (press.row) {
-        if (press.row->key)
-            KeyPress(*press.row->key, press.held, event.alt_graph, outcome);
+    const Press press = PressOf(event);
+    if (press.row) {
+        if (press.row->key && SwitchesFullScreen(*press.row->key, press.held))
+            outcome.toggle_full_screen = !event.repeat;  // and the game never sees it
+        else if (press.row->key)
+            Give(KeyWithoutCharacterValue(*press.row->key, press.held), outcome);
     } else if (press.character) {
         CharacterPress(*press.character, press.on_keypad, press.held, outcome);
     }

@@ -13,7 +13,7 @@ struct ScancodeRow {
     bool keypad_digit = false;
 };
 // clang-format off
-constexpr std::array<ScancodeRow, 39> kScancodeKeys = {{
+constexpr auto kScancodeKeys = std::to_array<ScancodeRow>({
     {SDL_SCANCODE_RETURN,    ScanCode::kEnter},     {SDL_SCANCODE_ESCAPE,   ScanCode::kEsc},
     {SDL_SCANCODE_BACKSPACE, ScanCode::kBackspace}, {SDL_SCANCODE_TAB,      ScanCode::kTab},
     {SDL_SCANCODE_UP,        ScanCode::kUp},        {SDL_SCANCODE_DOWN,     ScanCode::kDown},
@@ -35,7 +35,7 @@ constexpr std::array<ScancodeRow, 39> kScancodeKeys = {{
     {SDL_SCANCODE_KP_3, ScanCode::kPageDown, true}, {SDL_SCANCODE_KP_0, ScanCode::kInsert, true},
     {SDL_SCANCODE_KP_PERIOD, ScanCode::kDelete, true},
     {SDL_SCANCODE_KP_DECIMAL, ScanCode::kDelete, true},
-}};
+});
 // clang-format on
 
 }  // namespace
