@@ -148,6 +148,11 @@ std::unique_ptr<TerminalPlatform> OpenIn(const std::function<void(const std::str
     return platform;
 }
 
+// A number the child reported; nothing reported (the child ended early) reads as 0.
+long long NumberIn(const std::string& report) {
+    return report.empty() ? 0 : std::stoll(report);
+}
+
 std::string KeysOf(KeyQueue& queue) {
     std::string keys;
     while (!queue.Empty()) {
@@ -180,7 +185,7 @@ TEST(TerminalPlatform, ALoneEscIsTheEscKeyOnceItsGraceIsOverWhateverTheWaitsDead
     ASSERT_EQ(child.NextReport(), "ready");
     child.Type("\x1b");
     EXPECT_EQ(child.NextReport(), "27 ");
-    const long long waited_ms = std::stoll("0" + child.NextReport());
+    const long long waited_ms = NumberIn(child.NextReport());
     EXPECT_LT(waited_ms, Ms(kBound)) << "the wait ran past the grace";
     EXPECT_EQ(child.Wait(), 0);
 }
@@ -211,9 +216,9 @@ TEST(TerminalPlatform, AWakeUpEndsTheWait) {
         report(std::to_string(Ms(MonotonicNow() - start)));
         return 0;
     });
-    EXPECT_LT(std::stoll("0" + child.NextReport()), Ms(kBound)) << "woken from a thread";
-    EXPECT_LT(std::stoll("0" + child.NextReport()), Ms(kBound)) << "woken before the wait";
-    EXPECT_GE(std::stoll("0" + child.NextReport()), 300) << "a wake-up taken twice";
+    EXPECT_LT(NumberIn(child.NextReport()), Ms(kBound)) << "woken from a thread";
+    EXPECT_LT(NumberIn(child.NextReport()), Ms(kBound)) << "woken before the wait";
+    EXPECT_GE(NumberIn(child.NextReport()), 300) << "a wake-up taken twice";
     EXPECT_EQ(child.Wait(), 0);
 }
 
