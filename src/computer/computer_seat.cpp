@@ -1,0 +1,33 @@
+#include "computer/computer_seat.h"
+
+#include <algorithm>
+
+void ComputerSeat::WaitForInput(Instant deadline) {
+    const auto next = key_unseen_ ? std::nullopt : NextMoment(sight_, mind_);
+    if (next && *next > inner_.Now())
+        deadline = std::min(deadline, *next);
+    inner_.WaitForInput(deadline);
+}
+
+void ComputerSeat::CollectKeys(KeyQueue& queue) {
+    inner_.CollectKeys(queue);
+    ++collections_;
+    if (key_unseen_)
+        return;
+    KeyValue key = NextKey(player_, sight_, inner_.Now(), mind_);
+    if (key.empty())
+        return;
+    queue.Push(std::move(key));
+    key_unseen_ = true;
+    effect_seen_after_ = collections_ + 1;
+}
+
+void ComputerSeat::Show(const Screen& screen) {
+    inner_.Show(screen);
+    if (key_unseen_ && collections_ >= effect_seen_after_)
+        key_unseen_ = false;
+    if (screen.change_count() == seen_change_)
+        return;
+    seen_change_ = screen.change_count();
+    sight_ = ReadSight(screen);
+}
