@@ -178,8 +178,8 @@ void ChooseDuelAim(int other_row, const Skill& skill, Mind& mind) {
     mind.reacted_to = other_row;
 }
 
-// Between the flights player 2 attacks: he goes to a row away from player 1, near enough to the
-// far net, and shoots when player 1 is not in his row.
+// Between the flights player 2 attacks: he goes near enough to the far net, to a row away from
+// player 1, and shoots when player 1 is not in his row.
 KeyValue DuelAttackKey(const Skill& skill, const Sight& sight, Instant now, Mind& mind) {
     const Spot& me = sight.player2;
     const int other = sight.player1.row;
@@ -193,11 +193,12 @@ KeyValue DuelAttackKey(const Skill& skill, const Sight& sight, Instant now, Mind
     }
     if (!Ready(now, mind))
         return kNoKey;
-    if (me.row != mind.target_row)
-        return Press(mind.target_row > me.row ? kPlayer2Down : kPlayer2Up, now, skill, mind);
+    // Forward first: the row is chosen afresh after every flight, the way forward stays.
     if (me.column != mind.target_column)
         return Press(mind.target_column < me.column ? kPlayer2Left : kPlayer2Right, now, skill,
                      mind);
+    if (me.row != mind.target_row)
+        return Press(mind.target_row > me.row ? kPlayer2Down : kPlayer2Up, now, skill, mind);
     if (std::abs(other - me.row) < skill.duel_shot_gap) {
         mind.target_row = 0;
         return kNoKey;

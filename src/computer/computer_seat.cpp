@@ -29,5 +29,5 @@ void ComputerSeat::Show(const Screen& screen) {
     if (screen.change_count() == seen_change_)
         return;
     seen_change_ = screen.change_count();
-    sight_ = ReadSight(screen);
+    sight_ = reader_.Read(screen);
 }

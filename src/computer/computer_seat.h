@@ -33,6 +33,7 @@ class ComputerSeat final : public Platform {
     Platform& inner_;
     ComputerPlayer player_;
     Mind mind_;
+    SightReader reader_;
     Sight sight_;
     std::uint64_t seen_change_ = 0;
     // Collections of keys so far; a key handed over at one shows its effect in the first

@@ -17,31 +17,45 @@ constexpr int kBlue = 1;
 constexpr int kBrown = 6;
 constexpr int kGrey = 7;
 
-// A character and its colour as a player sees it in a cell, from either screen.
-struct Seen {
-    std::uint8_t character = ' ';
-    int colour = 0;
+}  // namespace
+
+// Reads cells through the reader's memory of the graphics screen.
+class CellReading {
+  public:
+    CellReading(const Screen& screen, SightReader& reader) : screen_(screen), reader_(reader) {
+        if (reader.layout_changed_at_ != screen.layout_changed_at()) {
+            reader.cells_ = {};
+            reader.layout_changed_at_ = screen.layout_changed_at();
+        }
+    }
+
+    const Screen& screen() const { return screen_; }
+
+    bool Shows(int row, int column, std::uint8_t character, int colour) {
+        if (screen_.mode() == ScreenMode::Text) {
+            const Cell cell = screen_.cell(row, column);
+            return cell.character == character && ForegroundOf(cell.attribute) == colour;
+        }
+        SightReader::Remembered& cell = reader_.cells_[(row - 1) * kColumns + (column - 1)];
+        const std::uint64_t changed_at = screen_.cell_changed_at(row, column) + 1;
+        if (cell.changed_at != changed_at) {
+            const auto glyph = RecogniseGlyph(screen_, row, column);
+            cell = {changed_at, glyph ? glyph->character : std::uint8_t{0},
+                    glyph ? int{glyph->attribute} : -1};
+        }
+        return cell.character == character && cell.colour == colour;
+    }
+
+  private:
+    const Screen& screen_;
+    SightReader& reader_;
 };
 
-std::optional<Seen> SeenAt(const Screen& screen, int row, int column) {
-    if (screen.mode() == ScreenMode::Text) {
-        const Cell cell = screen.cell(row, column);
-        return Seen{cell.character, ForegroundOf(cell.attribute)};
-    }
-    const auto glyph = RecogniseGlyph(screen, row, column);
-    if (!glyph)
-        return std::nullopt;
-    return Seen{glyph->character, glyph->attribute};
-}
+namespace {
 
-bool Shows(const Screen& screen, int row, int column, std::uint8_t character, int colour) {
-    const auto seen = SeenAt(screen, row, column);
-    return seen && seen->character == character && seen->colour == colour;
-}
-
-bool RowFullOf(const Screen& screen, int row, std::uint8_t character) {
+bool RowFullOf(CellReading& cells, int row, std::uint8_t character) {
     for (int column = 1; column <= kColumns; ++column)
-        if (!Shows(screen, row, column, character, kGrey))
+        if (!cells.Shows(row, column, character, kGrey))
             return false;
     return true;
 }
@@ -62,30 +76,30 @@ bool RowBlank(const Screen& screen, int row) {
     return true;
 }
 
-bool NetAt(const Screen& screen, int first_row, int last_row, int column) {
+bool NetAt(CellReading& cells, int first_row, int last_row, int column) {
     for (int row = first_row; row <= last_row; ++row)
-        if (!Shows(screen, row, column, kNetGlyph, kGrey))
+        if (!cells.Shows(row, column, kNetGlyph, kGrey))
             return false;
     return true;
 }
 
-bool ClassicPitch(const Screen& screen) {
-    return screen.mode() == ScreenMode::Text && RowFullOf(screen, 4, kUpperBorderGlyph) &&
-           NetAt(screen, 5, 20, 80) && RowBlank(screen, 23);
+bool ClassicPitch(CellReading& cells) {
+    return cells.screen().mode() == ScreenMode::Text && RowFullOf(cells, 4, kUpperBorderGlyph) &&
+           NetAt(cells, 5, 20, 80) && RowBlank(cells.screen(), 23);
 }
 
-bool DuelField(const Screen& screen) {
-    return screen.mode() == ScreenMode::Graphics && RowFullOf(screen, 4, kUpperBorderGlyph) &&
-           RowFullOf(screen, 23, kLowerBorderGlyph) && NetAt(screen, 9, 20, 1) &&
-           NetAt(screen, 9, 20, 80) && RowBlank(screen, 24);
+bool DuelField(CellReading& cells) {
+    return cells.screen().mode() == ScreenMode::Graphics &&
+           RowFullOf(cells, 4, kUpperBorderGlyph) && RowFullOf(cells, 23, kLowerBorderGlyph) &&
+           NetAt(cells, 9, 20, 1) && NetAt(cells, 9, 20, 80) && RowBlank(cells.screen(), 24);
 }
 
 // The first cell of the play area, rows 5 to 22, that shows the glyph in the colour.
-Spot Find(const Screen& screen, int first_column, int last_column, std::uint8_t character,
+Spot Find(CellReading& cells, int first_column, int last_column, std::uint8_t character,
           int colour) {
     for (int row = 5; row <= 22; ++row)
         for (int column = first_column; column <= last_column; ++column)
-            if (Shows(screen, row, column, character, colour))
+            if (cells.Shows(row, column, character, colour))
                 return {row, column};
     return {};
 }
@@ -93,17 +107,23 @@ Spot Find(const Screen& screen, int first_column, int last_column, std::uint8_t 
 }  // namespace
 
 Sight ReadSight(const Screen& screen) {
+    SightReader reader;
+    return reader.Read(screen);
+}
+
+Sight SightReader::Read(const Screen& screen) {
+    CellReading cells(screen, *this);
     Sight sight;
-    if (ClassicPitch(screen)) {
+    if (ClassicPitch(cells)) {
         sight.scene = Scene::ClassicPlay;
-        sight.striker = Find(screen, 1, 1, kStrikerGlyph, kBlue);
-        sight.keeper = Find(screen, 78, 78, kKeeperGlyph, kBrown);
-        sight.ball = Find(screen, 2, 79, kBallGlyph, kGrey);
-    } else if (DuelField(screen)) {
+        sight.striker = Find(cells, 1, 1, kStrikerGlyph, kBlue);
+        sight.keeper = Find(cells, 78, 78, kKeeperGlyph, kBrown);
+        sight.ball = Find(cells, 2, 79, kBallGlyph, kGrey);
+    } else if (DuelField(cells)) {
         sight.scene = Scene::DuelPlay;
-        sight.player1 = Find(screen, 2, 79, kStrikerGlyph, kBlue);
-        sight.player2 = Find(screen, 2, 79, kKeeperGlyph, kBrown);
-        sight.ball = Find(screen, 2, 79, kBallGlyph, kGrey);
+        sight.player1 = Find(cells, 2, 79, kStrikerGlyph, kBlue);
+        sight.player2 = Find(cells, 2, 79, kKeeperGlyph, kBrown);
+        sight.ball = Find(cells, 2, 79, kBallGlyph, kGrey);
     }
     return sight;
 }

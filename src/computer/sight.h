@@ -5,6 +5,9 @@
 // quit question and the victory all read as no play.
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 #include "console/screen.h"
 
 enum class Scene {
@@ -34,3 +37,21 @@ struct Sight {
 };
 
 Sight ReadSight(const Screen& screen);
+
+// The same, for a screen that is read again and again: it remembers what each graphics cell
+// showed and reads again only the cells that have changed since.
+class SightReader {
+  public:
+    Sight Read(const Screen& screen);
+
+  private:
+    struct Remembered {
+        std::uint64_t changed_at = 0;  // 0: never read
+        std::uint8_t character = 0;
+        int colour = -1;  // -1: no glyph
+    };
+    std::array<Remembered, kColumns * kMaxRows> cells_{};
+    std::uint64_t layout_changed_at_ = 0;
+
+    friend class CellReading;
+};

@@ -12,7 +12,7 @@ Skill SkillOf(ComputerLevel level) {
                     .striker_gap = 2,
                     .re_aims = 0,
                     .duel_shot_gap = 0,
-                    .attack_column = 60};
+                    .attack_column = 58};
         case ComputerLevel::Medium:
             return {.reaction_s = 0.32,
                     .key_interval_s = 0.13,
@@ -20,7 +20,7 @@ Skill SkillOf(ComputerLevel level) {
                     .striker_gap = 6,
                     .re_aims = 1,
                     .duel_shot_gap = 1,
-                    .attack_column = 45};
+                    .attack_column = 48};
         case ComputerLevel::Hard:
             break;
     }
@@ -30,5 +30,5 @@ Skill SkillOf(ComputerLevel level) {
             .striker_gap = 8,
             .re_aims = 2,
             .duel_shot_gap = 2,
-            .attack_column = 30};
+            .attack_column = 38};
 }

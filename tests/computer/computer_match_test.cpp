@@ -99,4 +99,54 @@ TEST_P(ComputerLevels, StrikerScoresWithinItsLevelsBand) {
 
 INSTANTIATE_TEST_SUITE_P(Level, ComputerLevels, testing::ValuesIn(kBands));
 
+constexpr int kDuels = 40;
+
+// Who won a duel to three: the first to score three times. A score shows "TOOOOOOR !!!" with the
+// ball beside the net it went into, in column 79 for player 1 and column 2 for player 2.
+enum class Winner { None, Player1, Player2 };
+
+Winner DuelAgainstPlayer1(int level, std::uint64_t seed) {
+    ScriptedPlatform platform;
+    int scores[2] = {0, 0};
+    bool message_seen = false;
+    platform.OnEveryShow([&](const Screen& screen) {
+        const bool scored =
+            screen.mode() == ScreenMode::Graphics && RowText(screen, 24) == "TOOOOOOR !!!";
+        if (scored && !message_seen) {
+            for (int row = 9; row <= 20; ++row) {
+                scores[0] += CharAt(screen, row, 79) == 'o';
+                scores[1] += CharAt(screen, row, 2) == 'o';
+            }
+        }
+        message_seen = scored;
+    });
+    platform.TypeWhenIdle("3\r");
+    platform.WhenIdle([](const Screen&) { return false; }, [](const Screen&) {});
+    ScriptedPlayer1 player1(platform, seed);
+    ComputerSeat seat(player1, PlayerOf(ClassicRole::Keeper, level), seed + 1);
+    const GameRun run = RunGame(platform, seat, duel::Match);
+    EXPECT_EQ(run.ending, Ending::ProgramEnd);
+    if (scores[0] == 3 && scores[1] < 3)
+        return Winner::Player1;
+    if (scores[1] == 3 && scores[0] < 3)
+        return Winner::Player2;
+    return Winner::None;
+}
+
+TEST(ComputerDuel, Player2WinsSomeAndLosesSomeAtEveryLevel) {
+    for (int level = 1; level <= 3; ++level) {
+        int won = 0;
+        int lost = 0;
+        for (int duel = 0; duel < kDuels; ++duel) {
+            const Winner winner = DuelAgainstPlayer1(level, 100 * static_cast<std::uint64_t>(duel));
+            won += winner == Winner::Player2;
+            lost += winner == Winner::Player1;
+        }
+        std::printf("level %d player 2: %d of %d duels won, %d lost\n", level, won, kDuels, lost);
+        EXPECT_EQ(won + lost, kDuels) << "level " << level;
+        EXPECT_GT(won, 0) << "level " << level;
+        EXPECT_GT(lost, 0) << "level " << level;
+    }
+}
+
 }  // namespace

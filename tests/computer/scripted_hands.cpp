@@ -1,10 +1,23 @@
 #include "computer/scripted_hands.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 
 #include "support/support.h"
+
+std::optional<Cell> CellMemory::At(const Screen& screen, int row, int column) {
+    if (layout_ != screen.layout_changed_at()) {
+        cells_ = {};
+        layout_ = screen.layout_changed_at();
+    }
+    Remembered& cell = cells_[static_cast<std::size_t>((row - 1) * kColumns + column - 1)];
+    const std::uint64_t changed_at = screen.cell_changed_at(row, column) + 1;
+    if (cell.changed_at != changed_at)
+        cell = {changed_at, CellAt(screen, row, column)};
+    return cell.cell;
+}
 
 namespace {
 
@@ -12,11 +25,13 @@ const KeyValue kEsc = "\x1b";
 const KeyValue kQuitYes = "j";
 const std::string kQuitQuestionStart = "Wirklich beenden";
 
-SeenSpot FindGlyph(const Screen& screen, int first_column, int last_column, char glyph,
-                   int colour) {
+SeenSpot FindGlyph(const Screen& screen, CellMemory& memory, int first_column, int last_column,
+                   char glyph, int colour) {
     for (int row = 5; row <= 22; ++row)
         for (int column = first_column; column <= last_column; ++column)
-            if (CharAt(screen, row, column) == glyph && ColourAt(screen, row, column) == colour)
+            if (const auto cell = memory.At(screen, row, column);
+                cell && cell->character == static_cast<std::uint8_t>(glyph) &&
+                ForegroundOf(cell->attribute) == colour)
                 return {row, column};
     return {};
 }
@@ -43,20 +58,20 @@ int RowAwayFrom(int other, int low, int high, int gap, int pick) {
 
 }  // namespace
 
-SeenPlay ReadPlay(const Screen& screen) {
+SeenPlay ReadPlay(const Screen& screen, CellMemory& memory) {
     SeenPlay play;
     const int message_row = screen.mode() == ScreenMode::Text ? 23 : 24;
     play.play = CharAt(screen, 4, 80) == '\xdf' && RowText(screen, message_row).empty();
     if (!play.play)
         return play;
     if (screen.mode() == ScreenMode::Text) {
-        play.blue = FindGlyph(screen, 1, 1, '\x02', 1);
-        play.brown = FindGlyph(screen, 78, 78, '\x01', 6);
+        play.blue = FindGlyph(screen, memory, 1, 1, '\x02', 1);
+        play.brown = FindGlyph(screen, memory, 78, 78, '\x01', 6);
     } else {
-        play.blue = FindGlyph(screen, 2, 79, '\x02', 1);
-        play.brown = FindGlyph(screen, 2, 79, '\x01', 6);
+        play.blue = FindGlyph(screen, memory, 2, 79, '\x02', 1);
+        play.brown = FindGlyph(screen, memory, 2, 79, '\x01', 6);
     }
-    play.ball = FindGlyph(screen, 2, 79, 'o', 7);
+    play.ball = FindGlyph(screen, memory, 2, 79, 'o', 7);
     return play;
 }
 
@@ -82,7 +97,7 @@ void ScriptedHand::Show(const Screen& screen) {
     if (screen.change_count() == seen_change_)
         return;
     seen_change_ = screen.change_count();
-    play_ = ReadPlay(screen);
+    play_ = ReadPlay(screen, memory_);
 }
 
 Instant ScriptedHand::After(Instant now, double seconds) const {
@@ -136,8 +151,11 @@ KeyValue ScriptedKeeper::Decide(const SeenPlay& play, const Screen& screen, Inst
 }
 
 KeyValue ScriptedPlayer1::Decide(const SeenPlay& play, const Screen&, Instant now) {
-    if (!play.play || play.blue.row == 0 || play.brown.row == 0)
+    if (!play.play || play.blue.row == 0 || play.brown.row == 0) {
+        // A message or a screen without play: he takes a breath before he plays on.
+        next_at_ = After(now, 0.8);
         return {};
+    }
     const SeenSpot& me = play.blue;
     const SeenSpot& other = play.brown;
     const SeenSpot& ball = play.ball;
@@ -146,22 +164,22 @@ KeyValue ScriptedPlayer1::Decide(const SeenPlay& play, const Screen&, Instant no
         if (own_shot_ || !theirs || ball.column <= me.column || ball.row < 9 || ball.row > 20)
             return {};
         if (!react_at_) {
-            react_at_ = After(now, 0.3);
+            react_at_ = After(now, 0.35);
             next_at_ = *react_at_;
             return {};
         }
-        next_at_ = After(now, 0.12);
+        next_at_ = After(now, 0.15);
         return StepTowards(me.row, ball.row, "s", "w");
     }
     own_shot_ = false;
     react_at_.reset();
-    next_at_ = After(now, 0.12);
+    next_at_ = After(now, 0.2);
     if (target_row_ == 0 || std::abs(other.row - target_row_) < 2)
         target_row_ = RowAwayFrom(other.row, 9, 20, 4, Between(0, 11));
     const KeyValue step = StepTowards(me.row, target_row_, "s", "w");
     if (!step.empty())
         return step;
-    if (me.column < 20)
+    if (me.column < 12)
         return "d";
     target_row_ = 0;
     own_shot_ = true;

@@ -8,6 +8,7 @@
 //     RunGame(platform, seat, classic::Match);
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -26,7 +27,23 @@ struct SeenPlay {
     SeenSpot brown;     // the classic keeper, the duel's player 2
     SeenSpot ball;
 };
-SeenPlay ReadPlay(const Screen& screen);
+// What each cell of a screen shows, read again only when it has changed: the duel's cells are
+// read off their pixels, which takes a while.
+class CellMemory {
+  public:
+    std::optional<Cell> At(const Screen& screen, int row, int column);
+
+  private:
+    struct Remembered {
+        std::uint64_t changed_at = 0;  // 0: never read
+        std::optional<Cell> cell;
+    };
+    std::array<Remembered, kColumns * kMaxRows> cells_{};
+    std::uint64_t layout_ = 0;
+};
+
+// The play on the screen, read through the memory of that one screen.
+SeenPlay ReadPlay(const Screen& screen, CellMemory& memory);
 
 // The parts every scripted hand shares: it passes everything through to the scripted platform,
 // looks at each new picture, and at each collection of keys presses what its rule gives then;
@@ -56,6 +73,7 @@ class ScriptedHand : public Platform {
     std::mt19937_64 dice_;
     const Screen* screen_ = nullptr;
     std::uint64_t seen_change_ = 0;
+    CellMemory memory_;
     SeenPlay play_;
 };
 
@@ -86,7 +104,7 @@ class ScriptedKeeper final : public ScriptedHand {
     bool in_flight_ = false;
 };
 
-// The duel's player 1: he goes to column 20, picks a row in the nets away from player 2, shoots,
+// The duel's player 1: he goes to column 12, picks a row in the nets away from player 2, shoots,
 // and in player 2's flights walks into the ball's row a reaction time after it sets off.
 class ScriptedPlayer1 final : public ScriptedHand {
   public:
