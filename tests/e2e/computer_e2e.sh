@@ -60,6 +60,14 @@ turn_or_victory() {
     row_is 23 "" || row_has 23 "GEWONNEN !!!"
 }
 
+# The command line first, without a terminal: the help, and one line for an unknown option.
+help=$("$daxo" --help) || fail "--help ends with status $?"
+expect_contains "$help" "Usage: daxo [--computer [striker]] [--level 1|2|3]" "the help"
+refusal=$("$daxo" --level 5 2>&1 >/dev/null)
+status=$?
+expect_eq "$status" 1 "the status of a wrong level"
+expect_eq "$refusal" "daxo: --level takes 1, 2 or 3" "the refusal of a wrong level"
+
 tmux_require
 tmux_start 80 25 "$daxo" --computer --level 2
 tmux_wait_for "[1] Spieler gegen Torwart (Klassisch)"
