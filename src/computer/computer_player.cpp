@@ -20,9 +20,11 @@ const KeyValue kPlayer2Right = ExtendedKey(ScanCode::kRight);
 const KeyValue kPlayer2Shoots = "\r";
 
 // The rows of the nets: the classic keeper's rows and the rows a classic shot can score from;
-// in the duel the rows a shot can score from.
+// in the duel the rows a shot can score from, within the rows the players walk on.
 constexpr int kClassicNetTop = 5;
 constexpr int kClassicNetBottom = 20;
+constexpr int kDuelFieldTop = 5;
+constexpr int kDuelFieldBottom = 22;
 constexpr int kDuelNetTop = 9;
 constexpr int kDuelNetBottom = 20;
 constexpr int kDuelPlayer2LeftmostColumn = 15;
@@ -162,7 +164,7 @@ KeyValue DuelKeeperKey(const Skill& skill, const Sight& sight, Instant now, Mind
     if (ball.row < kDuelNetTop || ball.row > kDuelNetBottom || ball.column >= me.column)
         return kNoKey;
     if (Reacts(kBallInRow + ball.row, now, skill, mind))
-        mind.target_row = Misjudged(ball.row, 5, 22, skill, mind.dice);
+        mind.target_row = Misjudged(ball.row, kDuelFieldTop, kDuelFieldBottom, skill, mind.dice);
     if (mind.target_row == 0 || mind.target_row == me.row || !Ready(now, mind))
         return kNoKey;
     return Press(mind.target_row > me.row ? kPlayer2Down : kPlayer2Up, now, skill, mind);
