@@ -253,10 +253,12 @@ KeyValue NextKey(const ComputerPlayer& player, const Sight& sight, Instant now, 
     return kNoKey;
 }
 
-std::optional<Instant> NextMoment(const Sight& sight, const Mind& mind) {
+std::optional<Instant> NextMoment(const Sight& sight, const Mind& mind, Instant now) {
     if (sight.scene == Scene::Other)
         return std::nullopt;
-    if (mind.react_at)
-        return std::min(*mind.react_at, mind.next_key_at);
-    return mind.next_key_at;
+    std::optional<Instant> next;
+    for (const auto moment : {mind.react_at, std::optional<Instant>(mind.next_key_at)})
+        if (moment && *moment > now && (!next || *moment < *next))
+            next = moment;
+    return next;
 }

@@ -58,6 +58,7 @@ struct ComputerPlayer {
 // The key the player presses now after seeing the sight, the empty value for none.
 KeyValue NextKey(const ComputerPlayer& player, const Sight& sight, Instant now, Mind& mind);
 
-// The next moment at which it may press a key without seeing anything new: when its fingers
-// are ready again or a change it has noticed takes effect. Nothing when it sees no play.
-std::optional<Instant> NextMoment(const Sight& sight, const Mind& mind);
+// The next moment after now at which it may press a key without seeing anything new: when its
+// fingers are ready again or a change it has noticed takes effect. Nothing when it sees no play
+// or has nothing to wait for.
+std::optional<Instant> NextMoment(const Sight& sight, const Mind& mind, Instant now);

@@ -3,8 +3,15 @@
 #include <algorithm>
 
 void ComputerSeat::WaitForInput(Instant deadline) {
-    const auto next = key_unseen_ ? std::nullopt : NextMoment(sight_, mind_);
-    if (next && *next > inner_.Now())
+    const Instant now = inner_.Now();
+    if (!key_unseen_ && !sight_considered_) {
+        // A new picture: the computer's reaction to it starts now, at the next collection, not
+        // after a wait for the person's keys.
+        inner_.WaitForInput(now);
+        return;
+    }
+    const auto next = key_unseen_ ? std::nullopt : NextMoment(sight_, mind_, now);
+    if (next)
         deadline = std::min(deadline, *next);
     inner_.WaitForInput(deadline);
 }
@@ -15,6 +22,7 @@ void ComputerSeat::CollectKeys(KeyQueue& queue) {
     if (key_unseen_)
         return;
     KeyValue key = NextKey(player_, sight_, inner_.Now(), mind_);
+    sight_considered_ = true;
     if (key.empty())
         return;
     queue.Push(std::move(key));
@@ -29,5 +37,8 @@ void ComputerSeat::Show(const Screen& screen) {
     if (screen.change_count() == seen_change_)
         return;
     seen_change_ = screen.change_count();
-    sight_ = reader_.Read(screen);
+    const Sight sight = reader_.Read(screen);
+    if (sight != sight_ && sight.scene != Scene::Other)
+        sight_considered_ = false;
+    sight_ = sight;
 }

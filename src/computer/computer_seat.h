@@ -36,6 +36,8 @@ class ComputerSeat final : public Platform {
     SightReader reader_;
     Sight sight_;
     std::uint64_t seen_change_ = 0;
+    // Whether the computer has decided on what it sees since play last changed.
+    bool sight_considered_ = true;
     // Collections of keys so far; a key handed over at one shows its effect in the first
     // picture shown after the next one, when the console has polled it and drawn what it did.
     std::uint64_t collections_ = 0;

@@ -171,6 +171,45 @@ TEST(ComputerSight, DuelKeysFollowTheFiguresMovedByHand) {
     }
 }
 
+// The seat presses one key, then waits until a picture could show what it did: the console
+// must have collected keys once more (and so polled the key) and shown the screen since. A wait
+// for input ends when the computer's reaction is over.
+TEST(ComputerSeat, OneKeyAtATimeEachSeenBeforeTheNext) {
+    ScriptedPlatform platform;
+    platform.WhenIdle([](const Screen&) { return false; }, [](const Screen&) {});
+    const Skill skill = SureSkill();
+    ComputerSeat seat(platform, {ClassicRole::Keeper, skill}, 1);
+    Screen screen = ClassicPitch();
+    MoveGlyph(screen, 12, 1, 18, 1);
+    KeyQueue queue;
+    const auto idle_pass = [&] {
+        seat.WaitForInput(platform.Now() + std::chrono::milliseconds(100));
+        seat.CollectKeys(queue);
+    };
+    seat.Show(screen);
+    for (int pass = 0; pass < 50 && queue.Empty(); ++pass) {
+        idle_pass();
+        seat.Show(screen);
+    }
+    ASSERT_EQ(queue.Size(), 1u);
+    EXPECT_EQ(queue.Pop(), "+");
+    const double pressed_s = std::chrono::duration<double>(platform.Now()).count();
+    EXPECT_GE(pressed_s, 0.8 * skill.reaction_s);
+    EXPECT_LE(pressed_s, 1.25 * skill.reaction_s);
+
+    // Collections without a picture since: no second key, however long it takes.
+    for (int pass = 0; pass < 20; ++pass)
+        idle_pass();
+    EXPECT_TRUE(queue.Empty());
+
+    // The picture with the keeper a row lower: the next key, one key interval after the first.
+    MoveGlyph(screen, 12, 78, 13, 78);
+    seat.Show(screen);
+    idle_pass();
+    ASSERT_EQ(queue.Size(), 1u);
+    EXPECT_EQ(queue.Pop(), "+");
+}
+
 // A platform that notes the keys the platform below it hands over, and the screen last shown.
 class KeyTap final : public Platform {
   public:
