@@ -5,7 +5,9 @@
 # goal. The game must end with status 0 as a game for two does, and the keeper must have moved on
 # its own on the way.
 #
-#   computer_e2e.sh DAXO
+#   computer_e2e.sh DAXO [DAXO_WINDOW]
+#
+# With the window's executable it checks that the window takes the same command line.
 #
 # Exit status 0 passed, 1 failed, 77 skipped (no tmux).
 set -uo pipefail
@@ -60,13 +62,20 @@ turn_or_victory() {
     row_is 23 "" || row_has 23 "GEWONNEN !!!"
 }
 
-# The command line first, without a terminal: the help, and one line for an unknown option.
-help=$("$daxo" --help) || fail "--help ends with status $?"
-expect_contains "$help" "Usage: daxo [--computer [striker]] [--level 1|2|3]" "the help"
-refusal=$("$daxo" --level 5 2>&1 >/dev/null)
-status=$?
-expect_eq "$status" 1 "the status of a wrong level"
-expect_eq "$refusal" "daxo: --level takes 1, 2 or 3" "the refusal of a wrong level"
+# The command line first, without a terminal or a display: the help, and one line for a wrong
+# option.
+check_command_line() {
+    local program=$1 name help refusal status
+    name=$(basename "$program")
+    help=$("$program" --help) || fail "$name --help ends with status $?"
+    expect_contains "$help" "Usage: $name [--computer [striker]] [--level 1|2|3]" "the help"
+    refusal=$("$program" --level 5 2>&1 >/dev/null)
+    status=$?
+    expect_eq "$status" 1 "the status of a wrong level"
+    expect_eq "$refusal" "$name: --level takes 1, 2 or 3" "the refusal of a wrong level"
+}
+check_command_line "$daxo"
+[[ -z ${2:-} ]] || check_command_line "$2"
 
 tmux_require
 tmux_start 80 25 "$daxo" --computer --level 2
