@@ -3,9 +3,11 @@
 #
 #   platform/*        the implementations of the platform interface: console/ and platform/ only
 #   daxo_*main.cpp    the mains: everything; only they pick a platform
+#   options/          the command line the mains share: console/, computer/ and itself
 #   program/          the menu and the program's run: everything but a platform
 #   classic/  duel/   the two matches: console/, shared/ and their own folder, never each other
 #   shared/           what both matches show and use: console/ only
+#   computer/         the computer at the keyboard, a platform around a platform: console/ only
 #   console/          the console and the platform interface: itself only
 #
 # and only src/platform/ touches the real machine (terminal, signals, SDL, the browser). Each rule
@@ -49,7 +51,7 @@ system=$(grep -rnE '#include <(termios|unistd|poll|signal|fcntl|pty|SDL[^>]*|ems
 
 # Every source file stands in a layer that a rule below covers.
 unplaced=$(find . \( -name '*.h' -o -name '*.cpp' \) |
-    grep -vE '^\./(console|shared|classic|duel|program|platform)/|^\./daxo_([a-z]+_)?main\.cpp$')
+    grep -vE '^\./(console|shared|classic|duel|program|computer|options|platform)/|^\./daxo_([a-z]+_)?main\.cpp$')
 [[ -z $unplaced ]] || report "source files outside the layers" "$unplaced"
 
 only console 'console' "the console includes something outside console/"
@@ -58,6 +60,8 @@ never classic duel "the classic match includes the duel"
 only classic 'console|shared|classic' "the classic match includes something but console/ and shared/"
 never duel classic "the duel includes the classic match"
 only duel 'console|shared|duel' "the duel includes something but console/ and shared/"
+only computer 'console|computer' "the computer includes something but console/"
+only options 'console|computer|options' "the options include something but console/ and computer/"
 never program platform "the program layer includes a platform (only the mains pick one)"
 only platform 'console|platform' "a platform includes something but console/ and platform/"
 

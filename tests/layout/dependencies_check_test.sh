@@ -22,6 +22,9 @@ cases=(
     'program/main_menu.cpp|#include "platform/terminal/terminal_platform.h"|the program layer includes a platform (only the mains pick one)'
     'platform/web/web_platform.cpp|#include "program/run_program.h"|a platform includes something but console/ and platform/'
     'platform/terminal/renderer.cpp|#include "shared/shared_screens.h"|a platform includes something but console/ and platform/'
+    'computer/sight.cpp|#include "shared/print_at.h"|the computer includes something but console/'
+    'computer/computer_seat.cpp|#include "platform/scripted/scripted_platform.h"|the computer includes something but console/'
+    'options/program_options.cpp|#include "program/run_program.h"|the options include something but console/ and computer/'
     'classic/classic_shot.cpp|#include <unistd.h>|system headers outside src/platform'
     'unplaced/helper.cpp|#include "console/console.h"|source files outside the layers'
 )

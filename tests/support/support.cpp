@@ -26,8 +26,13 @@ std::ostream& operator<<(std::ostream& out, Ending ending) {
 }
 
 GameRun RunGame(ScriptedPlatform& platform, const std::function<void(Console&)>& game) {
+    return RunGame(platform, platform, game);
+}
+
+GameRun RunGame(ScriptedPlatform& platform, Platform& played,
+                const std::function<void(Console&)>& game) {
     const Instant start = platform.Now();
-    Console con(platform);
+    Console con(played);
     GameRun run;
     try {
         game(con);

@@ -54,6 +54,9 @@ struct GameRun {
 // Runs the procedure on a fresh console over the platform, whose script is set up beforehand.
 // After EndProgram the screen is shown once more, as the program does.
 GameRun RunGame(ScriptedPlatform& platform, const std::function<void(Console&)>& game);
+// The same with the console on a platform around the scripted one, such as the computer's seat.
+GameRun RunGame(ScriptedPlatform& platform, Platform& played,
+                const std::function<void(Console&)>& game);
 
 // Seconds from one moment of virtual time to another.
 double SecondsBetween(Instant from, Instant to);

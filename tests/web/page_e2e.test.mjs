@@ -167,6 +167,20 @@ async function expectGoodbye(page) {
   assert.equal(phases.size, 2, 'the title blinks');
 }
 
+// The text row of the classic keeper, the brown glyph in column 78; 0 when it is not shown.
+function keeperRowOf(canvas) {
+  const layout = layoutOf('text', canvas);
+  const left = layout.x + 77 * 9 * layout.factor;
+  for (let y = layout.y; y < canvas.height; ++y) {
+    for (let x = left; x < left + 9 * layout.factor; ++x) {
+      const c = (y * canvas.width + x) * 4;
+      if (canvas.rgba[c] === 0xAA && canvas.rgba[c + 1] === 0x55 && canvas.rgba[c + 2] === 0)
+        return Math.floor((y - layout.y) / (kTextRowPx * layout.factor)) + 1;
+    }
+  }
+  return 0;
+}
+
 // A new size for the page, once the canvas has taken it.
 async function resizePage(page, width, height) {
   await page.setViewportSize({ width, height });
@@ -473,6 +487,49 @@ test('the page is the game', async (t) => {
     } finally {
       await other.close();
     }
+  });
+
+  await t.test('against the computer: a whole classic match at level 2 to its end', async () => {
+    // Ticking the box starts a new game, the computer in goal at its level beside it.
+    await page.check('#computer');
+    assert.equal(await page.inputValue('#level'), '2');
+    await page.waitForSelector('#restart', { state: 'hidden' });
+    await expectScreen(page, 'text', []);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'screen',
+                 'the keys stay with the game');
+    await page.keyboard.press('1');
+    await expectScreen(page, 'text', ['1'], { cursor: true });
+    await page.keyboard.type('2');
+    await page.keyboard.press('Enter');
+    await page.waitForTimeout(500);
+    const keeperAtStart = keeperRowOf(await readCanvas(page));
+    assert.ok(keeperAtStart >= 10 && keeperAtStart <= 14, `the keeper near row 12 (${keeperAtStart})`);
+    // The striker runs from one end of the net to the other and shoots, until he has won; the
+    // keeper follows him on his own. Keys that fall into the drain after a keeper's move are
+    // lost, as between two people at one keyboard.
+    const deadline = Date.now() + 4 * timeoutMs;
+    for (let shot = 0; await page.isHidden('#restart'); ++shot) {
+      assert.ok(Date.now() < deadline, `no end after ${shot} shots`);
+      const key = shot % 2 === 0 ? 'q' : 'a';
+      for (let step = 0; step < 16; ++step) {
+        await page.keyboard.press(key);
+        await page.waitForTimeout(40);
+      }
+      if (shot === 0) {
+        // The striker went up: the computer takes the keeper up after him.
+        const moved = Date.now() + timeoutMs;
+        for (;;) {
+          const row = keeperRowOf(await readCanvas(page));
+          if (row >= 5 && row < 12)
+            break;
+          assert.ok(Date.now() < moved, `the keeper does not follow the striker (row ${row})`);
+        }
+      }
+      await page.keyboard.press('Space');
+      await page.waitForTimeout(2600);
+    }
+    assert.equal(await page.textContent('#message'), '', 'the game ended without an error');
+    assert.equal(await page.isChecked('#computer'), true);
   });
 
   await t.test('no error in the page\'s console, nothing loaded from elsewhere', () => {

@@ -1,7 +1,7 @@
 // The page around the game: it starts the program, gives it the keyboard while the page has the
-// focus, keeps the canvas at one pixel per device pixel, switches full screen, and offers a new
-// game when one has ended (Enter or Neu starten). The program itself is createDaxo, above in
-// this script.
+// focus, keeps the canvas at one pixel per device pixel, switches full screen, starts a game
+// against the computer when asked, and offers a new game when one has ended (Enter or Neu
+// starten). The program itself is createDaxo, above in this script.
 (function() {
   'use strict';
 
@@ -11,6 +11,8 @@
   var message = document.getElementById('message');
   var restartButton = document.getElementById('restart');
   var fullScreenButton = document.getElementById('full-screen');
+  var computerBox = document.getElementById('computer');
+  var levelChoice = document.getElementById('level');
 
   var compiled = null;  // the promise of the compiled program
   var program = null;  // the program of the game on the page
@@ -82,6 +84,11 @@
     restartButton.focus();
   }
 
+  // The program's command line: the computer plays along when the box is ticked.
+  function programArguments() {
+    return computerBox.checked ? ['--computer', '--level', levelChoice.value] : [];
+  }
+
   function start() {
     var run = ++runs;
     var ended = false;
@@ -93,6 +100,7 @@
     restartButton.hidden = true;
     swallowed.clear();
     createDaxo({
+      arguments: programArguments(),
       daxoCanvas: canvas,
       instantiateWasm: function(imports, receive) {
         compiled.then(function(module) {
@@ -188,6 +196,12 @@
     });
   });
   fullScreenButton.addEventListener('click', toggleFullScreen);
+  // A new choice of opponent starts a new game with it.
+  computerBox.addEventListener('change', start);
+  levelChoice.addEventListener('change', function() {
+    if (computerBox.checked)
+      start();
+  });
   restartButton.addEventListener('click', start);
 
   // One canvas pixel per device pixel: the program scales the picture itself, sharply.

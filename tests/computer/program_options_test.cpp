@@ -1,0 +1,73 @@
+// The command line both mains share.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "options/program_options.h"
+
+namespace {
+
+ParsedOptions Parse(const std::vector<std::string_view>& arguments) {
+    return ParseProgramOptions(arguments);
+}
+
+TEST(ProgramOptions, UnderstoodArguments) {
+    struct Case {
+        std::vector<std::string_view> arguments;
+        std::optional<ClassicRole> computer;
+        ComputerLevel level;
+        bool help;
+    };
+    const Case cases[] = {
+        {{}, std::nullopt, ComputerLevel::Medium, false},
+        {{"--computer"}, ClassicRole::Keeper, ComputerLevel::Medium, false},
+        {{"--computer", "striker"}, ClassicRole::Striker, ComputerLevel::Medium, false},
+        {{"--computer=striker"}, ClassicRole::Striker, ComputerLevel::Medium, false},
+        {{"--computer", "keeper", "--level", "3"}, ClassicRole::Keeper, ComputerLevel::Hard, false},
+        {{"--level", "1", "--computer"}, ClassicRole::Keeper, ComputerLevel::Easy, false},
+        {{"--computer", "--level=3"}, ClassicRole::Keeper, ComputerLevel::Hard, false},
+        {{"--help"}, std::nullopt, ComputerLevel::Medium, true},
+        {{"-h", "--computer"}, ClassicRole::Keeper, ComputerLevel::Medium, true},
+    };
+    for (const Case& c : cases) {
+        const ParsedOptions parsed = Parse(c.arguments);
+        const std::string shown = testing::PrintToString(c.arguments);
+        EXPECT_EQ(parsed.error, "") << shown;
+        EXPECT_EQ(parsed.options.computer, c.computer) << shown;
+        EXPECT_EQ(parsed.options.level, c.level) << shown;
+        EXPECT_EQ(parsed.options.help, c.help) << shown;
+    }
+}
+
+TEST(ProgramOptions, RefusedArgumentsGiveOneLine) {
+    struct Case {
+        std::vector<std::string_view> arguments;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--computr"}, "unknown option '--computr' (--help lists the options)"},
+        {{"striker"}, "unknown option 'striker' (--help lists the options)"},
+        {{"--computer", "goalie"}, "unknown option 'goalie' (--help lists the options)"},
+        {{"--computer=goalie"}, "--computer takes striker or keeper, not 'goalie'"},
+        {{"--level"}, "--level takes 1, 2 or 3"},
+        {{"--level", "4"}, "--level takes 1, 2 or 3"},
+        {{"--level=0"}, "--level takes 1, 2 or 3"},
+        {{"--level", "--computer"}, "--level takes 1, 2 or 3"},
+        {{"--help=yes"}, "--help takes no value"},
+    };
+    for (const Case& c : cases) {
+        const ParsedOptions parsed = Parse(c.arguments);
+        EXPECT_EQ(parsed.error, c.error) << testing::PrintToString(c.arguments);
+        EXPECT_EQ(parsed.error.find('\n'), std::string::npos);
+    }
+}
+
+TEST(ProgramOptions, HelpNamesEveryOption) {
+    const std::string help = HelpText("daxo-window");
+    EXPECT_TRUE(help.starts_with("Usage: daxo-window [--computer [striker]] [--level 1|2|3]\n"));
+    for (const char* option : {"--computer", "--level", "--help", "leicht", "mittel", "schwer"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+}  // namespace
