@@ -115,6 +115,8 @@ void WindowPlatform::Paint() {
 }
 
 Instant WindowPlatform::NextWake(Instant deadline) const {
+    if (const std::optional<Instant> repeat = window_->NextPadRepeat())
+        deadline = std::min(deadline, *repeat);
     return shown_.NextChange(MonotonicNow(), deadline, bell_);
 }
 
@@ -138,6 +140,7 @@ void WindowPlatform::SleepUntil(Instant deadline) {
 void WindowPlatform::WaitForInput(Instant deadline) {
     for (;;) {
         EndIfClosed();
+        window_->AddPadRepeats(MonotonicNow());
         if (window_->HasKeys())
             return;
         Paint();
@@ -155,6 +158,7 @@ void WindowPlatform::CollectKeys(KeyQueue& queue) {
     if (MonotonicNow() - last_pump_ >= kPumpInterval)
         PumpEvents();
     EndIfClosed();
+    window_->AddPadRepeats(MonotonicNow());
     if (window_->HasKeys() && screen_)
         last_screen_.KeysHandedOver(*screen_);
     for (KeyValue& key : window_->TakeKeys())
@@ -163,6 +167,7 @@ void WindowPlatform::CollectKeys(KeyQueue& queue) {
 
 void WindowPlatform::Show(const Screen& screen) {
     screen_ = &screen;
+    window_->ScreenShown(screen_kind_.Update(screen).kind);
     Paint();
 }
 
