@@ -179,12 +179,18 @@ TEST(PadKeys, TheStickTakesTheLargerAxisWithSomeHysteresis) {
         std::optional<PadButton> held, want;
     };
     const Case cases[] = {
-        {0, 0, none, none},          {15999, 0, none, none},   {16000, 0, none, Right},
-        {-20000, 0, none, Left},     {0, -20000, none, Up},    {0, 20000, none, Down},
-        {-32768, 32767, none, Left},                            // the larger axis
-        {20000, -25000, none, Up},   {10000, 0, Right, Right},  // held until it comes most of the
-                                                                // way back
-        {7999, 0, Right, none},      {0, 9000, Right, Down},
+        {0, 0, none, none},
+        {15999, 0, none, none},
+        {16000, 0, none, Right},
+        {-20000, 0, none, Left},
+        {0, -20000, none, Up},
+        {0, 20000, none, Down},
+        {-32768, 32767, none, Left},  // the larger axis
+        {20000, -25000, none, Up},
+        {10000, 0, Right, Right},  // held until it comes most of the
+                                   // way back
+        {7999, 0, Right, none},
+        {0, 9000, Right, Down},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(StickDirection(c.x, c.y, c.held), c.want) << c.x << ", " << c.y;

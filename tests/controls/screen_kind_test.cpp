@@ -52,6 +52,34 @@ TEST(ScreenKind, FollowsADuelOnTheGraphicsScreen) {
               (std::vector{Menu, Duel, NumberEntry, Duel, QuitQuestion, Duel, QuitQuestion}));
 }
 
+// The watch tells of each save and each goal once, when its message appears, and of no miss.
+TEST(ScreenKind, TheWatchTellsOfEachSaveAndGoalOnce) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> keys;
+        int told;
+    };
+    const Case cases[] = {
+        // The striker starts on the keeper's row: saved, then two rows down a goal.
+        {"classic: a save and a goal", {"1", "3\r", " ", "aa", " "}, 2},
+        {"classic: a miss from row 21", {"1", "3\r", std::string(10, 'a'), " "}, 0},
+        {"duel: player 1 scores", {"2", "3\r", " "}, 1},
+    };
+    for (const Case& c : cases) {
+        ScriptedPlatform platform;
+        for (const std::string& keys : c.keys)
+            platform.TypeWhenIdle(keys);
+        ScreenKindWatch watch;
+        int told = 0;
+        platform.OnEveryShow([&](const Screen& screen) {
+            if (watch.Update(screen).save_or_goal_appeared)
+                ++told;
+        });
+        RunGame(platform, MainMenu);
+        EXPECT_EQ(told, c.told) << c.name;
+    }
+}
+
 TEST(ScreenKind, TheMenuNeedsBothOfItsLines) {
     Screen screen;
     const std::string first = "[1] Spieler gegen Torwart (Klassisch)";

@@ -9,6 +9,8 @@ namespace {
 constexpr std::string_view kMenuClassicLine = "[1] Spieler gegen Torwart (Klassisch)";
 constexpr std::string_view kMenuDuelLine = "[2] Spieler gegen Spieler";
 constexpr std::string_view kQuitQuestion = "Wirklich beenden [J|N]";
+constexpr std::string_view kSaved = "Gehalten !!!";
+constexpr std::string_view kScored = "TOOOOOOR !!!";
 
 // The row's characters; on the graphics screen a cell that holds no glyph reads as NUL, which no
 // text looked for contains.
@@ -29,11 +31,14 @@ bool RowStartsWith(const Screen& screen, int row, std::string_view text) {
     return RowText(screen, row).starts_with(text);
 }
 
-// The question stands on the row above the bottom one: 23 of the text screen, 24 of the graphics
-// screen's 30.
+// The dialogs and the outcome of a shot stand on the row above the bottom one: 23 of the text
+// screen, 24 of the graphics screen's 30.
+int DialogRow(const Screen& screen) {
+    return screen.mode() == ScreenMode::Text ? 23 : 24;
+}
+
 bool ShowsQuitQuestion(const Screen& screen) {
-    const int row = screen.mode() == ScreenMode::Text ? 23 : 24;
-    return RowText(screen, row).find(kQuitQuestion) != std::string::npos;
+    return RowText(screen, DialogRow(screen)).find(kQuitQuestion) != std::string::npos;
 }
 
 bool ShowsMenu(const Screen& screen) {
@@ -51,6 +56,11 @@ ScreenKind ShownScreenKind(const Screen& screen) {
     if (ShowsMenu(screen))
         return ScreenKind::Menu;
     return screen.mode() == ScreenMode::Text ? ScreenKind::Classic : ScreenKind::Duel;
+}
+
+bool ShowsSaveOrGoal(const Screen& screen) {
+    const std::string row = RowText(screen, DialogRow(screen));
+    return row.starts_with(kSaved) || row.starts_with(kScored);
 }
 
 std::string_view ScreenKindName(ScreenKind kind) {
@@ -71,11 +81,13 @@ std::string_view ScreenKindName(ScreenKind kind) {
 
 ScreenKindWatch::Look ScreenKindWatch::Update(const Screen& screen) {
     if (looked_ && screen.change_count() == seen_change_)
-        return {kind_, false};
+        return {kind_, false, false};
     const ScreenKind before = kind_;
+    const bool outcome_before = save_or_goal_;
     kind_ = ShownScreenKind(screen);
+    save_or_goal_ = ShowsSaveOrGoal(screen);
     seen_change_ = screen.change_count();
     const bool changed = !looked_ || kind_ != before;
     looked_ = true;
-    return {kind_, changed};
+    return {kind_, changed, save_or_goal_ && !outcome_before};
 }

@@ -7,6 +7,7 @@
 // graphics screen.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "console/screen.h"
@@ -19,6 +20,10 @@ inline constexpr ScreenKind kScreenKinds[] = {ScreenKind::Menu, ScreenKind::Numb
 
 ScreenKind ShownScreenKind(const Screen& screen);
 
+// Whether the message of a save or a goal stands above the bottom row, where the matches print
+// the outcome of a shot; a miss does not count.
+bool ShowsSaveOrGoal(const Screen& screen);
+
 // The kind's name for the page ("menu", "entry", "classic", "duel", "quit").
 std::string_view ScreenKindName(ScreenKind kind);
 
@@ -26,10 +31,12 @@ std::string_view ScreenKindName(ScreenKind kind);
 // at every show, and the idle loops show an unchanged screen again and again.
 class ScreenKindWatch {
   public:
-    // The kind shown now, and whether it differs from the kind of the last call.
+    // The kind shown now, whether it differs from the kind of the last call, and whether the
+    // message of a save or a goal has appeared since then.
     struct Look {
         ScreenKind kind;
         bool changed;
+        bool save_or_goal_appeared;
     };
     Look Update(const Screen& screen);
     ScreenKind kind() const { return kind_; }
@@ -38,4 +45,5 @@ class ScreenKindWatch {
     ScreenKind kind_ = ScreenKind::Menu;
     std::uint64_t seen_change_ = 0;
     bool looked_ = false;
+    bool save_or_goal_ = false;
 };

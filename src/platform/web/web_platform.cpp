@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "platform/controls/touch_controls.h"
 #include "platform/web/page_imports.h"
 
 namespace {
@@ -53,8 +54,30 @@ void WebPlatform::Paint() {
     canvas_.Show(painter_.picture(), screen_->mode(), changed);
 }
 
+void WebPlatform::LookAtScreen() {
+    if (!screen_ || ended_)
+        return;
+    const ScreenKindWatch::Look look = screen_kind_.Update(*screen_);
+    if (look.changed) {
+        daxo_screen_kind(std::string(ScreenKindName(look.kind)).c_str(),
+                         TouchControlLines(look.kind).c_str());
+    }
+    if (look.save_or_goal_appeared)
+        daxo_save_or_goal();
+}
+
+void WebPlatform::TakeKeys(std::vector<KeyValue> keys) {
+    if (ended_ || keys.empty())
+        return;
+    for (KeyValue& key : keys)
+        pending_.push_back(std::move(key));
+    daxo_key_arrived();
+}
+
 Instant WebPlatform::NextWake(Instant deadline) const {
     const Instant now = FromMs(daxo_now_ms());
+    if (const std::optional<Instant> repeat = pads_.NextRepeat())
+        deadline = std::min(deadline, *repeat);
     const std::optional<Instant> turn = painter_.NextBlinkTurn(now - blink_origin_);
     return turn ? std::min(deadline, blink_origin_ + *turn) : deadline;
 }
@@ -75,6 +98,7 @@ void WebPlatform::SleepUntil(Instant deadline) {
 
 void WebPlatform::WaitForInput(Instant deadline) {
     for (;;) {
+        TakeKeys(pads_.Repeats(screen_kind_.kind(), Now()));
         if (!pending_.empty())
             return;
         Paint();
@@ -85,6 +109,7 @@ void WebPlatform::WaitForInput(Instant deadline) {
 }
 
 void WebPlatform::CollectKeys(KeyQueue& queue) {
+    TakeKeys(pads_.Repeats(screen_kind_.kind(), Now()));
     while (!pending_.empty()) {
         queue.Push(std::move(pending_.front()));
         pending_.pop_front();
@@ -93,6 +118,7 @@ void WebPlatform::CollectKeys(KeyQueue& queue) {
 
 void WebPlatform::Show(const Screen& screen) {
     screen_ = &screen;
+    LookAtScreen();
     Paint();
 }
 
@@ -128,6 +154,22 @@ void WebPlatform::CanvasResized() {
     Paint();
 }
 
+void WebPlatform::ControlTapped(std::string_view keys) {
+    TakeKeys(KeysOfControl(keys));
+}
+
+void WebPlatform::PadButtonChanged(int pad_id, PadButton button, bool pressed) {
+    TakeKeys(pads_.Button(pad_id, button, pressed, screen_kind_.kind(), Now()));
+}
+
+void WebPlatform::PadStick(int pad_id, int x, int y) {
+    TakeKeys(pads_.Stick(pad_id, x, y, screen_kind_.kind(), Now()));
+}
+
+void WebPlatform::PadLeft(int pad_id) {
+    pads_.Left(pad_id);
+}
+
 // The page's calls. Each is a short call into the program while the game waits; none waits.
 extern "C" {
 
@@ -147,6 +189,29 @@ EMSCRIPTEN_KEEPALIVE int daxo_key_down(const char* code, const char* key, int fl
     event.caps_lock = (flags & 64) != 0;
     event.repeat = (flags & 128) != 0;
     return platform->KeyDown(event);
+}
+
+EMSCRIPTEN_KEEPALIVE void daxo_control_tapped(const char* keys) {
+    if (WebPlatform* platform = WebPlatform::Current())
+        platform->ControlTapped(keys);
+}
+
+// The buttons in the order of kPadButtons: up, down, left, right, A, B, X, Y, Start, Back.
+EMSCRIPTEN_KEEPALIVE void daxo_pad_button(int pad_id, int button, int pressed) {
+    WebPlatform* platform = WebPlatform::Current();
+    if (!platform || button < 0 || button >= static_cast<int>(std::size(kPadButtons)))
+        return;
+    platform->PadButtonChanged(pad_id, kPadButtons[button], pressed != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void daxo_pad_stick(int pad_id, int x, int y) {
+    if (WebPlatform* platform = WebPlatform::Current())
+        platform->PadStick(pad_id, x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void daxo_pad_left(int pad_id) {
+    if (WebPlatform* platform = WebPlatform::Current())
+        platform->PadLeft(pad_id);
 }
 
 EMSCRIPTEN_KEEPALIVE void daxo_canvas_resized() {

@@ -53,6 +53,7 @@
     message.textContent = '';
     restartButton.hidden = true;
     swallowed.clear();
+    daxoControls.attach(null);
     createDaxo({
       daxoCanvas: canvas,
       instantiateWasm: function(imports, receive) {
@@ -67,6 +68,7 @@
         if (run !== runs)
           return;
         playing = false;
+        daxoControls.attach(null);
         message.textContent = 'Das Programm ist abgebrochen: ' + what;
         restartButton.hidden = false;
       },
@@ -75,6 +77,7 @@
           return;
         ended = true;
         playing = false;
+        daxoControls.attach(null);
         if (status !== 0) {
           message.textContent = 'Das Programm ist mit einem Fehler stehen geblieben: ' + error;
           console.error('daxo: ' + error);
@@ -82,11 +85,22 @@
         restartButton.hidden = false;
         restartButton.focus();
       },
+      // The on-screen controls and the gamepads (controls.js, gamepads.js).
+      onScreenKind: function(kind, lines) {
+        if (run === runs && !ended)
+          daxoControls.screenKind(kind, lines);
+      },
+      onSaveOrGoal: function() {
+        if (run === runs)
+          daxoControls.saveOrGoal();
+      },
     }).then(function(module) {
       if (run !== runs)
         return;
       program = module;
       playing = !ended;
+      if (playing)
+        daxoControls.attach(module);
     }, failed);
     canvas.focus();
   }
