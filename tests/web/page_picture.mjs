@@ -116,9 +116,9 @@ export async function readCanvas(page) {
 
 // Waits until the canvas shows the screenshot tool's picture after the keys, pixel for pixel,
 // in one of the blink phases of the text (the picture is taken in both). Where the cursor is
-// shown, its cell may be in either phase of its own blink.
-export async function expectScreen(page, mode, keys, { cursor = false } = {}) {
-  const deadline = Date.now() + timeoutMs;
+// shown, its cell may be in either phase of its own blink. A timeout of 0 looks once.
+export async function expectScreen(page, mode, keys, { cursor = false, timeout = timeoutMs } = {}) {
+  const deadline = Date.now() + timeout;
   let last = '';
   for (;;) {
     const canvas = await readCanvas(page);

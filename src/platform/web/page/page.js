@@ -150,13 +150,14 @@
   // One canvas pixel per device pixel: the program scales the picture itself, sharply.
   var resizes = new ResizeObserver(function(entries) {
     var entry = entries[entries.length - 1];
-    var width, height;
-    if (entry.devicePixelContentBoxSize) {
-      width = entry.devicePixelContentBoxSize[0].inlineSize;
-      height = entry.devicePixelContentBoxSize[0].blockSize;
-    } else {
-      width = Math.round(entry.contentRect.width * window.devicePixelRatio);
-      height = Math.round(entry.contentRect.height * window.devicePixelRatio);
+    var width = Math.round(entry.contentRect.width * window.devicePixelRatio);
+    var height = Math.round(entry.contentRect.height * window.devicePixelRatio);
+    // The exact device pixels where the browser gives them, unless they are plainly CSS pixels:
+    // a browser's device mode (a phone's emulated scale) gives those.
+    var box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+    if (box && Math.abs(box.inlineSize - width) <= 1 && Math.abs(box.blockSize - height) <= 1) {
+      width = box.inlineSize;
+      height = box.blockSize;
     }
     if (canvas.width === width && canvas.height === height)
       return;
