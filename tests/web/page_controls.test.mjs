@@ -116,13 +116,22 @@ async function tapTogether(page, cdp, first, second) {
 }
 
 const kPhone = { hasTouch: true, isMobile: true, deviceScaleFactor: 3 };
+
+// The page's buzzes, recorded in window.buzzes instead of felt.
+function recordBuzzes() {
+  window.buzzes = [];
+  navigator.vibrate = (pattern) => {
+    window.buzzes.push(pattern);
+    return true;
+  };
+}
 const kMenuControls = ['Esc', '1', '2'];
 const kEntryControls = ['Esc', '1', '2', '3', '4', '5', '6', '7', '8', '9', '0', 'Backspace',
                         'Esc Enter', 'Enter'];
 
 test('a phone upright: a whole classic match by taps, two fingers at once', async (t) => {
   const viewport = { width: 390, height: 844 };
-  const { browser, page, problems } = await openPage(viewport, kPhone);
+  const { browser, page, problems } = await openPage(viewport, kPhone, recordBuzzes);
   try {
     const cdp = await browser.context.newCDPSession(page);
     await t.test('the menu\'s controls, below the picture', async () => {
@@ -160,9 +169,11 @@ test('a phone upright: a whole classic match by taps, two fingers at once', asyn
         keys.push(key);
         await expectScreen(page, 'text', keys);
       }
+      assert.equal(await page.evaluate(() => window.buzzes.length), 0, 'no buzz before the goal');
       await tap(page, 'Space');
       await page.waitForSelector('#restart', { state: 'visible' });
       await expectControls(page, []);
+      assert.equal(await page.evaluate(() => window.buzzes.length), 1, 'the goal buzzes once');
     });
     assert.deepEqual(problems, []);
   } finally {
@@ -172,7 +183,9 @@ test('a phone upright: a whole classic match by taps, two fingers at once', asyn
 
 test('a phone on its side: a duel\'s goal by taps, a column each side', async (t) => {
   const viewport = { width: 844, height: 390 };
-  const { browser, page, problems } = await openPage(viewport, kPhone);
+  // This phone asks for reduced motion: its goal does not buzz.
+  const { browser, page, problems } = await openPage(viewport, { ...kPhone, reducedMotion: 'reduce' },
+                                                     recordBuzzes);
   try {
     const keys = ['2'];
     await t.test('the menu; 2 Duell; the entry by taps', async () => {
@@ -209,6 +222,7 @@ test('a phone on its side: a duel\'s goal by taps, a column each side', async (t
       keys.push('Space');
       // The score line shows the goal when the loop waits again, 1 to 0.
       await expectScreen(page, 'graphics', keys);
+      assert.deepEqual(await page.evaluate(() => window.buzzes), [], 'no buzz: reduced motion');
     });
     await t.test('the picture keeps its place from screen to screen', async () => {
       const before = await pictureBox(page, 'graphics');
