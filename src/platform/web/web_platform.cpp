@@ -76,14 +76,15 @@ void WebPlatform::TakeKeys(std::vector<KeyValue> keys) {
 
 Instant WebPlatform::NextWake(Instant deadline) const {
     const Instant now = FromMs(daxo_now_ms());
-    if (const std::optional<Instant> repeat = pads_.NextRepeat())
-        deadline = std::min(deadline, *repeat);
     const std::optional<Instant> turn = painter_.NextBlinkTurn(now - blink_origin_);
     return turn ? std::min(deadline, blink_origin_ + *turn) : deadline;
 }
 
 void WebPlatform::Wait(Instant deadline, bool wake_on_key) {
-    const Instant wake = NextWake(deadline);
+    // A held direction of a pad repeats only for a game that waits for keys: a pause sleeps
+    // through its repeats, which are taken once the game asks again.
+    const std::optional<Instant> repeat = wake_on_key ? pads_.NextRepeat() : std::nullopt;
+    const Instant wake = NextWake(repeat ? std::min(deadline, *repeat) : deadline);
     daxo_wait(wake == kNever ? INFINITY : ToMs(wake), wake_on_key ? 1 : 0);
 }
 

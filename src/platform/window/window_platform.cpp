@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "console/errors.h"
 #include "platform/realtime_clock.h"
 #include "platform/window/beeper.h"
@@ -115,8 +117,6 @@ void WindowPlatform::Paint() {
 }
 
 Instant WindowPlatform::NextWake(Instant deadline) const {
-    if (const std::optional<Instant> repeat = window_->NextPadRepeat())
-        deadline = std::min(deadline, *repeat);
     return shown_.NextChange(MonotonicNow(), deadline, bell_);
 }
 
@@ -147,8 +147,13 @@ void WindowPlatform::WaitForInput(Instant deadline) {
         const Instant now = MonotonicNow();
         if (now >= deadline)
             return;
-        // The event wait looks at the display's queue first, so a key already there ends it.
-        WaitForEvent(NextWake(deadline) - now);
+        // The event wait looks at the display's queue first, so a key already there ends it. A
+        // held direction of a pad repeats only for a game that waits for keys: a pause or the
+        // last screen sleeps through its repeats, which are taken once the game asks again.
+        Instant wake = NextWake(deadline);
+        if (const std::optional<Instant> repeat = window_->NextPadRepeat())
+            wake = std::min(wake, *repeat);
+        WaitForEvent(wake - now);
         last_pump_ = MonotonicNow();
     }
 }
