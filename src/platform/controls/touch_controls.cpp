@@ -53,12 +53,18 @@ constexpr TouchControl kQuitQuestion[] = {
     {Middle, "Esc", "Esc", "Esc"},
 };
 
+// A key's name, a letter, digit or blank by the key that bears it, and a sign (the keeper's - and
+// +, which the keyboard's table leaves to the layout) as the character itself.
 std::vector<KeyValue> KeysOfWord(std::string_view word) {
     if (const auto key = PcKeyNamed(word))
         return {PcKeyValue(*key, {})};
-    if (word.size() == 1 && static_cast<unsigned char>(word[0]) > ' ' &&
-        static_cast<unsigned char>(word[0]) < 127)
-        return {CharacterKey(static_cast<unsigned char>(word[0]))};
+    if (word.size() != 1)
+        return {};
+    const auto character = static_cast<unsigned char>(word[0]);
+    if (const auto key = PcKeyOfCharacter(character))
+        return {PcKeyValue(*key, {})};
+    if (character > ' ' && character < 127)
+        return {CharacterKey(character)};
     return {};
 }
 
