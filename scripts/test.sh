@@ -75,13 +75,14 @@ stage "Debian packages ($package_dir)"
     "$root/tests/packaging/reproducible_test.sh" "$root/scripts/package.sh"; } || failed+=(packages)
 
 stage "The page in a browser (build-web, Chromium)"
-# The web build, then the page played in Chromium; a failed step ends the stage.
+# The web build, then the page played in Chromium, with the keyboard and without it (taps on a
+# phone, two gamepads); a failed step ends the stage.
 web_stage() {
     source "$root/scripts/web_build.sh" &&
         npm ci --prefix "$root/tests/web" --no-audit --no-fund --loglevel=error &&
         (cd "$root/tests/web" &&
             DAXO_WEB_DIR=$web_dir DAXO_SCREENSHOT=$build_dir/daxo-screenshot \
-                node --test page_e2e.test.mjs)
+                node --test page_e2e.test.mjs page_controls.test.mjs)
 }
 if command -v emcc >/dev/null && command -v npm >/dev/null; then
     web_stage || failed+=(web)

@@ -60,8 +60,9 @@ export async function startServer(folder) {
 }
 
 // A headless Chromium with a fresh profile and nothing that talks to the network by itself.
-// The sandbox needs a user that is not root; root (as in CI) runs without it.
-export async function launchBrowser(viewport) {
+// The sandbox needs a user that is not root; root (as in CI) runs without it. The options are
+// playwright's for the context, over these (a phone's: hasTouch, isMobile, deviceScaleFactor).
+export async function launchBrowser(viewport, options = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'daxo-chromium-'));
   const asRoot = typeof process.getuid === 'function' && process.getuid() === 0;
   const context = await chromium.launchPersistentContext(profile, {
@@ -72,6 +73,7 @@ export async function launchBrowser(viewport) {
            '--disable-component-update', '--disable-sync'],
     viewport,
     deviceScaleFactor: 1,
+    ...options,
   });
   return {
     context,

@@ -106,7 +106,7 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  // The page's key presses, handed to daxo_key_down with their names on the stack. (ccall
+  // The page's key presses and taps, handed to the program with their names on the stack. (ccall
   // cannot be used while the game waits: it takes the set-aside stack for a wait of its own.)
   $DaxoKeys: {
     keyDown: function(code, key, flags) {
@@ -117,8 +117,18 @@ mergeInto(LibraryManager.library, {
         stackRestore(stack);
       }
     },
+    // A tap on an on-screen control: its key words.
+    controlTapped: function(keys) {
+      var stack = stackSave();
+      try {
+        _daxo_control_tapped(allocateUTF8OnStack(keys));
+      } finally {
+        stackRestore(stack);
+      }
+    },
   },
-  $DaxoKeys__postset: 'Module["daxoKeyDown"] = DaxoKeys.keyDown;',
+  $DaxoKeys__postset: 'Module["daxoKeyDown"] = DaxoKeys.keyDown; ' +
+                      'Module["daxoControlTapped"] = DaxoKeys.controlTapped;',
 
   daxo_now_ms: function() {
     return performance.now();
@@ -176,6 +186,16 @@ mergeInto(LibraryManager.library, {
     } catch (e) {
       // No sound on this page: the bell stays silent.
     }
+  },
+
+  daxo_screen_kind: function(kind, controls) {
+    if (Module['onScreenKind'])
+      Module['onScreenKind'](UTF8ToString(kind), UTF8ToString(controls));
+  },
+
+  daxo_save_or_goal: function() {
+    if (Module['onSaveOrGoal'])
+      Module['onSaveOrGoal']();
   },
 
   daxo_program_ended: function(status, error) {

@@ -1,5 +1,6 @@
 // What the page's JavaScript (daxo_web.js) gives the web platform: the browser's clock, a wait
-// that yields to the browser, the canvas, and the word that the program has ended.
+// that yields to the browser, the canvas, the kind of screen for the on-screen controls, and the
+// word that the program has ended.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,12 @@ void daxo_canvas_put(const std::uint8_t* rgba, int width_px, int height_px, int 
 
 // A short beep.
 void daxo_bell();
+// The kind of screen shown has changed ("menu", "entry", "classic", "duel", "quit"), with its
+// on-screen controls, one line each (platform/controls/touch_controls.h).
+void daxo_screen_kind(const char* kind, const char* controls);
+// The message of a save or a goal has appeared.
+void daxo_save_or_goal();
+
 // The program has ended with this exit status and report (empty after a normal end).
 void daxo_program_ended(int exit_status, const char* error);
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/controls/touch_controls.h"
 #include "platform/web/page_imports.h"
 
 namespace {
@@ -54,6 +55,26 @@ void WebPlatform::Paint() {
     canvas_.Show(painter_.picture(), screen_->mode(), changed);
 }
 
+void WebPlatform::LookAtScreen() {
+    if (!screen_ || ended_)
+        return;
+    const ScreenKindWatch::Look look = screen_kind_.Update(*screen_);
+    if (look.changed) {
+        daxo_screen_kind(std::string(ScreenKindName(look.kind)).c_str(),
+                         TouchControlLines(look.kind).c_str());
+    }
+    if (look.save_or_goal_appeared)
+        daxo_save_or_goal();
+}
+
+void WebPlatform::TakeKeys(std::vector<KeyValue> keys) {
+    if (ended_ || keys.empty())
+        return;
+    for (KeyValue& key : keys)
+        pending_.push_back(std::move(key));
+    daxo_key_arrived();
+}
+
 Instant WebPlatform::NextWake(Instant deadline) const {
     const Instant now = FromMs(daxo_now_ms());
     const std::optional<Instant> turn = painter_.NextBlinkTurn(now - blink_origin_);
@@ -61,7 +82,10 @@ Instant WebPlatform::NextWake(Instant deadline) const {
 }
 
 void WebPlatform::Wait(Instant deadline, bool wake_on_key) {
-    const Instant wake = NextWake(deadline);
+    // A held direction of a pad repeats only for a game that waits for keys: a pause sleeps
+    // through its repeats, which are taken once the game asks again.
+    const std::optional<Instant> repeat = wake_on_key ? pads_.NextRepeat() : std::nullopt;
+    const Instant wake = NextWake(repeat ? std::min(deadline, *repeat) : deadline);
     daxo_wait(wake == kNever ? INFINITY : ToMs(wake), wake_on_key ? 1 : 0);
 }
 
@@ -76,6 +100,7 @@ void WebPlatform::SleepUntil(Instant deadline) {
 
 void WebPlatform::WaitForInput(Instant deadline) {
     for (;;) {
+        TakeKeys(pads_.Repeats(screen_kind_.kind(), Now()));
         if (!pending_.empty() || std::exchange(woken_, false))
             return;
         Paint();
@@ -86,6 +111,7 @@ void WebPlatform::WaitForInput(Instant deadline) {
 }
 
 void WebPlatform::CollectKeys(KeyQueue& queue) {
+    TakeKeys(pads_.Repeats(screen_kind_.kind(), Now()));
     if (!pending_.empty() && screen_)
         last_screen_.KeysHandedOver(*screen_);
     while (!pending_.empty()) {
@@ -96,6 +122,7 @@ void WebPlatform::CollectKeys(KeyQueue& queue) {
 
 void WebPlatform::Show(const Screen& screen) {
     screen_ = &screen;
+    LookAtScreen();
     Paint();
 }
 
@@ -139,6 +166,22 @@ void WebPlatform::CanvasResized() {
     Paint();
 }
 
+void WebPlatform::ControlTapped(std::string_view keys) {
+    TakeKeys(KeysOfControl(keys));
+}
+
+void WebPlatform::PadButtonChanged(int pad_id, PadButton button, bool pressed) {
+    TakeKeys(pads_.Button(pad_id, button, pressed, screen_kind_.kind(), Now()));
+}
+
+void WebPlatform::PadStick(int pad_id, int x, int y) {
+    TakeKeys(pads_.Stick(pad_id, x, y, screen_kind_.kind(), Now()));
+}
+
+void WebPlatform::PadLeft(int pad_id) {
+    pads_.Left(pad_id);
+}
+
 // The page's calls. Each is a short call into the program while the game waits; none waits.
 extern "C" {
 
@@ -158,6 +201,29 @@ EMSCRIPTEN_KEEPALIVE int daxo_key_down(const char* code, const char* key, int fl
     event.caps_lock = (flags & 64) != 0;
     event.repeat = (flags & 128) != 0;
     return platform->KeyDown(event);
+}
+
+EMSCRIPTEN_KEEPALIVE void daxo_control_tapped(const char* keys) {
+    if (WebPlatform* platform = WebPlatform::Current())
+        platform->ControlTapped(keys);
+}
+
+// The buttons in the order of kPadButtons: up, down, left, right, A, B, X, Y, Start, Back.
+EMSCRIPTEN_KEEPALIVE void daxo_pad_button(int pad_id, int button, int pressed) {
+    WebPlatform* platform = WebPlatform::Current();
+    if (!platform || button < 0 || button >= static_cast<int>(std::size(kPadButtons)))
+        return;
+    platform->PadButtonChanged(pad_id, kPadButtons[button], pressed != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void daxo_pad_stick(int pad_id, int x, int y) {
+    if (WebPlatform* platform = WebPlatform::Current())
+        platform->PadStick(pad_id, x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void daxo_pad_left(int pad_id) {
+    if (WebPlatform* platform = WebPlatform::Current())
+        platform->PadLeft(pad_id);
 }
 
 EMSCRIPTEN_KEEPALIVE void daxo_canvas_resized() {

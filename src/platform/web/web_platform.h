@@ -8,8 +8,12 @@
 
 #include <deque>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/platform.h"
+#include "platform/controls/pad_keys.h"
+#include "platform/controls/screen_kind.h"
 #include "platform/web/browser_keys.h"
 #include "platform/web/page_canvas.h"
 #include "platform/window/last_screen.h"
@@ -47,11 +51,20 @@ class WebPlatform final : public Platform {
     static constexpr int kToggleFullScreen = 2;
     int KeyDown(const BrowserKeyEvent& event);
     void CanvasResized();
+    // An on-screen control was tapped: its key words (platform/controls/touch_controls.h).
+    void ControlTapped(std::string_view keys);
+    // The page's gamepads, by the browser's index for each (platform/controls/pad_keys.h).
+    void PadButtonChanged(int pad_id, PadButton button, bool pressed);
+    void PadStick(int pad_id, int x, int y);
+    void PadLeft(int pad_id);
 
     static WebPlatform* Current();
 
   private:
     void Paint();
+    // Tells the page of a new kind of screen and of a save or a goal.
+    void LookAtScreen();
+    void TakeKeys(std::vector<KeyValue> keys);
     void Wait(Instant deadline, bool wake_on_key);
     Instant NextWake(Instant deadline) const;
 
@@ -63,4 +76,6 @@ class WebPlatform final : public Platform {
     Instant blink_origin_{};
     bool ended_ = false;
     bool woken_ = false;  // a wake-up that no wait has taken yet
+    ScreenKindWatch screen_kind_;
+    PadKeys pads_;
 };

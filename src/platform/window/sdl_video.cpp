@@ -35,6 +35,10 @@ VideoStart StartVideo() {
         return {std::string("cannot open a window on the display \"") + display +
                 "\": " + SDL_GetError()};
     }
+    // Game pads are welcome but not needed: without them the keyboard plays alone. They play
+    // while another window has the keyboard, too, as the pads belong to nobody else.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     const std::string driver = SDL_GetCurrentVideoDriver();
     const bool on_x11 = driver == "x11";
     if (!driver_chosen && (driver == "offscreen" || driver == "dummy"))

@@ -1,5 +1,6 @@
 #include "platform/window/sdl_window.h"
 
+#include "platform/realtime_clock.h"
 #include "platform/window/picture_layout.h"
 #include "platform/window/sdl_keys.h"
 #include "platform/window/x11_window_watch.h"
@@ -70,6 +71,13 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
         case SDL_TEXTINPUT:
             HandleText(event.text.text);
             break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            HandlePadEvent(event);
+            break;
         case SDL_MOUSEBUTTONDOWN:
             if (holding_last_screen_)
                 let_go_ = true;
@@ -109,6 +117,25 @@ void SdlWindow::HandleText(const char* text) {
     if (holding_last_screen_)
         return;
     for (KeyValue& key : TranslateText(text, ModifiersOf(SDL_GetModState())))
+        keys_.push_back(std::move(key));
+}
+
+void SdlWindow::HandlePadEvent(const SDL_Event& event) {
+    SdlPads::Outcome outcome = pads_.HandleEvent(event, shown_kind_, MonotonicNow());
+    if (holding_last_screen_) {
+        if (outcome.pressed)
+            let_go_ = true;
+        return;
+    }
+    for (KeyValue& key : outcome.keys)
+        keys_.push_back(std::move(key));
+}
+
+void SdlWindow::AddPadRepeats(Instant now) {
+    std::vector<KeyValue> repeats = pads_.Repeats(shown_kind_, now);
+    if (holding_last_screen_)
+        return;
+    for (KeyValue& key : repeats)
         keys_.push_back(std::move(key));
 }
 

@@ -6,6 +6,8 @@
 // (x11_window_watch.h), are noted for the game to end. Once the game has ended, the window can
 // hold its last screen: keys no longer go to the game, and a new key or a click lets the screen
 // go.
+//
+// Game pads (sdl_pads.h) give keys as the keyboard does, for the kind of screen last shown.
 #pragma once
 
 #include <SDL.h>
@@ -16,6 +18,8 @@
 
 #include "console/key_queue.h"
 #include "console/screen.h"
+#include "platform/controls/screen_kind.h"
+#include "platform/window/sdl_pads.h"
 #include "platform/window/window_picture.h"
 #include "platform/window/window_presenter.h"
 
@@ -42,6 +46,12 @@ class SdlWindow {
     bool HasKeys() const { return !keys_.empty(); }
     std::deque<KeyValue> TakeKeys();
 
+    // The kind of screen the game shows now, which the pads' buttons follow.
+    void ScreenShown(ScreenKind kind) { shown_kind_ = kind; }
+    // The repeats of the pads' held directions due by now, among the keys for the game.
+    void AddPadRepeats(Instant now);
+    std::optional<Instant> NextPadRepeat() const { return pads_.NextRepeat(); }
+
     // From now on keys no longer go to the game, and those typed before are dropped: the window
     // holds the last screen until a new key or a click lets it go.
     void HoldLastScreen();
@@ -57,6 +67,7 @@ class SdlWindow {
     void HandleWindowEvent(const SDL_WindowEvent& event);
     void HandleKeyPress(const SDL_KeyboardEvent& key);
     void HandleText(const char* text);
+    void HandlePadEvent(const SDL_Event& event);
     void ToggleFullScreen();
 
     SDL_Window* window_;
@@ -66,4 +77,6 @@ class SdlWindow {
     std::deque<KeyValue> keys_;
     bool holding_last_screen_ = false;
     bool let_go_ = false;
+    SdlPads pads_;
+    ScreenKind shown_kind_ = ScreenKind::Menu;
 };

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "console/errors.h"
 #include "platform/realtime_clock.h"
 #include "platform/window/beeper.h"
@@ -139,14 +141,20 @@ void WindowPlatform::SleepUntil(Instant deadline) {
 void WindowPlatform::WaitForInput(Instant deadline) {
     for (;;) {
         EndIfClosed();
+        window_->AddPadRepeats(MonotonicNow());
         if (window_->HasKeys() || woken_.exchange(false))
             return;
         Paint();
         const Instant now = MonotonicNow();
         if (now >= deadline)
             return;
-        // The event wait looks at the display's queue first, so a key already there ends it.
-        WaitForEvent(NextWake(deadline) - now);
+        // The event wait looks at the display's queue first, so a key already there ends it. A
+        // held direction of a pad repeats only for a game that waits for keys: a pause or the
+        // last screen sleeps through its repeats, which are taken once the game asks again.
+        Instant wake = NextWake(deadline);
+        if (const std::optional<Instant> repeat = window_->NextPadRepeat())
+            wake = std::min(wake, *repeat);
+        WaitForEvent(wake - now);
         last_pump_ = MonotonicNow();
     }
 }
@@ -156,6 +164,7 @@ void WindowPlatform::CollectKeys(KeyQueue& queue) {
     if (MonotonicNow() - last_pump_ >= kPumpInterval)
         PumpEvents();
     EndIfClosed();
+    window_->AddPadRepeats(MonotonicNow());
     if (window_->HasKeys() && screen_)
         last_screen_.KeysHandedOver(*screen_);
     for (KeyValue& key : window_->TakeKeys())
@@ -164,6 +173,7 @@ void WindowPlatform::CollectKeys(KeyQueue& queue) {
 
 void WindowPlatform::Show(const Screen& screen) {
     screen_ = &screen;
+    window_->ScreenShown(screen_kind_.Update(screen).kind);
     Paint();
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "console/platform.h"
+#include "platform/controls/screen_kind.h"
 #include "platform/window/last_screen.h"
 #include "platform/window/shown_picture.h"
 #include "platform/window/window_bell.h"
@@ -82,5 +83,6 @@ class WindowPlatform final : public Platform {
     ShownPicture shown_;
     const Screen* screen_ = nullptr;
     LastScreenWatch last_screen_;
+    ScreenKindWatch screen_kind_;
     Instant last_pump_{};
 };

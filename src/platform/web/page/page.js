@@ -99,6 +99,7 @@
     message.textContent = '';
     restartButton.hidden = true;
     swallowed.clear();
+    daxoControls.attach(null);
     createDaxo({
       arguments: programArguments(),
       daxoCanvas: canvas,
@@ -113,6 +114,7 @@
       onAbort: function(what) {
         if (run !== runs)
           return;
+        daxoControls.attach(null);
         message.textContent = 'Das Programm ist abgebrochen: ' + what;
         offerRestart();
       },
@@ -120,17 +122,29 @@
         if (run !== runs)
           return;
         ended = true;
+        daxoControls.attach(null);
         if (status !== 0) {
           message.textContent = 'Das Programm ist mit einem Fehler stehen geblieben: ' + error;
           console.error('daxo: ' + error);
         }
         offerRestart();
       },
+      // The on-screen controls and the gamepads (controls.js, gamepads.js).
+      onScreenKind: function(kind, lines) {
+        if (run === runs && !ended)
+          daxoControls.screenKind(kind, lines);
+      },
+      onSaveOrGoal: function() {
+        if (run === runs)
+          daxoControls.saveOrGoal();
+      },
     }).then(function(module) {
       if (run !== runs)
         return;
       program = module;
       setPlaying(!ended);
+      if (!ended)
+        daxoControls.attach(module);
     }, failed);
     canvas.focus();
   }
@@ -207,13 +221,14 @@
   // One canvas pixel per device pixel: the program scales the picture itself, sharply.
   var resizes = new ResizeObserver(function(entries) {
     var entry = entries[entries.length - 1];
-    var width, height;
-    if (entry.devicePixelContentBoxSize) {
-      width = entry.devicePixelContentBoxSize[0].inlineSize;
-      height = entry.devicePixelContentBoxSize[0].blockSize;
-    } else {
-      width = Math.round(entry.contentRect.width * window.devicePixelRatio);
-      height = Math.round(entry.contentRect.height * window.devicePixelRatio);
+    var width = Math.round(entry.contentRect.width * window.devicePixelRatio);
+    var height = Math.round(entry.contentRect.height * window.devicePixelRatio);
+    // The exact device pixels where the browser gives them, unless they are plainly CSS pixels:
+    // a browser's device mode (a phone's emulated scale) gives those.
+    var box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+    if (box && Math.abs(box.inlineSize - width) <= 1 && Math.abs(box.blockSize - height) <= 1) {
+      width = box.inlineSize;
+      height = box.blockSize;
     }
     if (canvas.width === width && canvas.height === height)
       return;
