@@ -4,6 +4,7 @@
 //
 //   DAXO_WEB_DIR=build-web DAXO_SCREENSHOT=build/daxo-screenshot node --test page_e2e.test.mjs
 import assert from 'node:assert/strict';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { launchBrowser, startServer } from './browser.mjs';
 import { expectScreen, kTextRowPx, layoutOf, readCanvas, removePictures, timeoutMs,

@@ -119,7 +119,7 @@ int main() {
         Console con(*platform);
         outcome = RunProgram(con);
         if (outcome.error.empty())
-            platform->KeepLastScreen();
+            platform->KeepLastScreen(con.GraphicsScreenBeforeEnd());
     }
     std::_Exit(outcome.exit_status);
 }
