@@ -80,7 +80,7 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::Open(std::string& error) {
         error = "standard output is not a terminal";
         return nullptr;
     }
-    error = WhyTheGameCannotBeShown(std::getenv("TERM"), LocaleCharacterSet());
+    error = WhyTheGameCannotBeShown(std::getenv("TERM"), LocaleOfTheEnvironment());
     if (!error.empty())
         return nullptr;
     std::unique_ptr<TerminalPlatform> platform(new TerminalPlatform());
