@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/punctual_pacing.h"
 #include "platform/realtime_clock.h"
 
 namespace {
@@ -49,8 +50,9 @@ bool Flight(Instant step, int steps) {
     for (int i = 0; i < steps; ++i) {
         if (!WriteFrame(BallStep(1 + i % 78)))
             return false;
-        SleepUntilMonotonic(start + step * (i + 1));
+        PacingSleepUntil(start + step * (i + 1));
     }
+    LeavePacing();  // the game's flight ends at a wait of a second, no pacing
     const Instant outcome_at = MonotonicNow();
     if (!WriteFrame("\x1b[20;30HDaneben !!!"))
         return false;
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
     const termios original = settings;
     cfmakeraw(&settings);
     tcsetattr(STDIN_FILENO, TCSANOW, &settings);
+    RequestPunctualPacing();
     const Instant step{static_cast<std::int64_t>(periods * kTonePeriodNs + 0.5)};
     bool going = WriteFrame("\x1b[2J");  // ready
     while (going) {

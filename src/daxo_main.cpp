@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "console/console.h"
+#include "platform/punctual_pacing.h"
 #include "platform/terminal/terminal_platform.h"
 #include "program/run_program.h"
 
@@ -12,6 +13,7 @@ int main() {
         std::fprintf(stderr, "daxo: %s\n", error.c_str());
         return 1;
     }
+    RequestPunctualPacing();
     ProgramOutcome outcome;
     {
         Console con(*platform);

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "console/console.h"
+#include "platform/punctual_pacing.h"
 #include "platform/window/window_platform.h"
 #include "program/run_program.h"
 
@@ -11,6 +12,7 @@ int main() {
         std::fprintf(stderr, "daxo-window: %s\n", error.c_str());
         return 1;
     }
+    RequestPunctualPacing();
     ProgramOutcome outcome;
     {
         Console con(*platform);

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/punctual_pacing.h"
 #include "platform/realtime_clock.h"
 #include "platform/terminal/graphics_cells.h"
 #include "platform/terminal/key_decoder.h"
@@ -28,6 +29,8 @@
 #include "platform/terminal/terminal_signals.h"
 
 namespace {
+// More bytes than this in one read between two steps are no player's keys.
+constexpr std::size_t kKeysOfAStep = 64;
 
 termios RawModeOf(termios settings) {
     settings.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
@@ -184,11 +187,19 @@ double TerminalPlatform::LocalTimeOfDaySeconds() {
     return LocalTimeOfDayNow();
 }
 
+// Only the steps of a flight or an intro are paced punctually (punctual_pacing.h); any other
+// wait, and a flood of keys, is no pacing.
 void TerminalPlatform::SleepUntil(Instant deadline) {
+    LeavePacing();
     SleepUntilMonotonic(deadline);
 }
 
+void TerminalPlatform::PaceUntil(Instant deadline) {
+    PacingSleepUntil(deadline);
+}
+
 void TerminalPlatform::WaitForInput(Instant deadline) {
+    LeavePacing();
     State& state = *state_;
     TakeNotice();
     // An unfinished key sequence is decided when its grace ends: the wait ends then at the latest.
@@ -235,6 +246,9 @@ void TerminalPlatform::CollectKeys(KeyQueue& queue) {
             continue;
         if (count <= 0)
             TerminalLost();  // end of file, or EIO after a hang-up
+        // A few keys between two steps are a player's; a buffer full is a flood.
+        if (static_cast<std::size_t>(count) > kKeysOfAStep)
+            LeavePacing();
         state.decoder.Feed(std::string_view(bytes.data(), static_cast<std::size_t>(count)),
                            state.keys);
     }

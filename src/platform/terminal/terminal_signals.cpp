@@ -29,6 +29,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/punctual_pacing.h"
+
 namespace {
 
 // The faults, raised by the program itself (or by abort()): handled even where they came in
@@ -93,6 +95,7 @@ int MillisecondsUntil(const timespec& deadline) {
 
 // The terminal given back: what it takes of the reset bytes, its settings, no unread input.
 void WayBack() {
+    LeavePacing();  // a stopped or ending game holds no real-time priority
     const int active = shared.reset_active;
     WriteWithin(STDOUT_FILENO, {shared.reset[active].data(), shared.reset_bytes[active]},
                 kWayBackPatience);

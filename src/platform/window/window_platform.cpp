@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "console/errors.h"
+#include "platform/punctual_pacing.h"
 #include "platform/realtime_clock.h"
 #include "platform/window/beeper.h"
 #include "platform/window/sdl_video.h"
@@ -50,6 +51,7 @@ WindowPlatform::WindowPlatform(std::unique_ptr<SdlWindow> window, bool on_x11)
 }
 
 WindowPlatform::~WindowPlatform() {
+    LeavePacing();
     // A sound system that hangs keeps its thread, and then SDL is not shut down under it.
     const bool sound_ended = !beeper_ || beeper_->Stop();
     window_.reset();
@@ -119,6 +121,17 @@ Instant WindowPlatform::NextWake(Instant deadline) const {
 }
 
 void WindowPlatform::SleepUntil(Instant deadline) {
+    LeavePacing();
+    SleepWithEvents(deadline);
+}
+
+void WindowPlatform::PaceUntil(Instant deadline) {
+    EnterPacing();
+    SleepWithEvents(deadline);
+    NotePacingWake(MonotonicNow() - deadline);
+}
+
+void WindowPlatform::SleepWithEvents(Instant deadline) {
     for (;;) {
         PumpEvents();
         EndIfClosed();
@@ -136,6 +149,7 @@ void WindowPlatform::SleepUntil(Instant deadline) {
 }
 
 void WindowPlatform::WaitForInput(Instant deadline) {
+    LeavePacing();
     for (;;) {
         EndIfClosed();
         if (window_->HasKeys())
@@ -167,6 +181,7 @@ void WindowPlatform::Show(const Screen& screen) {
 }
 
 void WindowPlatform::KeepLastScreen() {
+    LeavePacing();
     if (Closed() || !screen_ || !last_screen_.SomethingToRead(*screen_))
         return;
     // Keys typed before the end were meant for the game; only a new one lets the screen go.
