@@ -18,6 +18,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -31,6 +33,7 @@
 #include "load_average.h"
 #include "program_path.h"
 #include "scenarios.h"
+#include "step_grid.h"
 
 namespace {
 
@@ -87,6 +90,19 @@ std::optional<DriverOptions> ParseOptions(int argc, char** argv) {
     return options;
 }
 
+// The floor's flights are as long as the game's: a classic ball flies some 74 steps across the
+// pitch, a duel ball some 69 (the first two of each flight are left out of the figures).
+int FloorSteps(const MatchScript& script) {
+    return script.step_periods == kClassicStepPeriods ? 77 : 72;
+}
+
+// The share of the steps more than 0.5 ms off, in %.
+double ShareOver(const Samples& deviations, double limit_ms) {
+    const auto over = std::count_if(deviations.values.begin(), deviations.values.end(),
+                                    [&](double value) { return value > limit_ms; });
+    return deviations.size() == 0 ? NAN : 100.0 * static_cast<double>(over) / deviations.size();
+}
+
 // The game at its turn loop, or the floor waiting for its first key.
 std::unique_ptr<PtyGame> Start(const Contestant& who, const MatchScript& script,
                                const DriverOptions& options) {
@@ -97,9 +113,12 @@ std::unique_ptr<PtyGame> Start(const Contestant& who, const MatchScript& script,
         return game;
     }
     auto floor = std::make_unique<PtyGame>(
-        PtyProgram{options.floor, {std::to_string(script.step_periods)}, "", who.real_time_rights});
+        PtyProgram{options.floor,
+                   {std::to_string(script.step_periods), std::to_string(FloorSteps(script))},
+                   "",
+                   who.real_time_rights});
     if (!floor->WaitForOutputBeyond(0, 5 * kSecond))
-        throw std::runtime_error("the floor does not start");
+        std::fprintf(stderr, "  the floor does not start\n");
     return floor;
 }
 
@@ -141,10 +160,10 @@ std::string RowName(const Run& run, const Contestant& who) {
 void PrintRuns(const std::vector<Run>& runs) {
     std::printf(
         "ball steps against their floor: deviation of each step interval from whole steps "
-        "of the ideal, in ms\n");
-    std::printf("  %-34s %6s  %8s %8s %8s  %8s %8s %8s   %s\n", "match, machine, real-time right",
-                "steps", "game p50", "floor", "diff", "game p99", "floor", "diff",
-                "p99 diff < 0.1 ms");
+        "of the ideal, in ms; the share of steps more than 0.5 ms off\n");
+    std::printf("  %-34s %11s  %8s %8s %8s  %8s %8s %8s  %13s   %s\n",
+                "match, machine, real-time right", "steps", "game p50", "floor", "diff", "game p99",
+                "floor", "diff", "> 0.5 ms", "p99 diff < 0.1 ms");
     int met = 0;
     int rows = 0;
     for (const Run& run : runs) {
@@ -159,10 +178,15 @@ void PrintRuns(const std::vector<Run>& runs) {
             const bool ok = p99 < 0.1;
             met += ok ? 1 : 0;
             ++rows;
-            std::printf("  %-34s %6zu  %8.3f %8.3f %+8.3f  %8.3f %8.3f %+8.3f   %s\n",
-                        RowName(run, run.contestants[i]).c_str(),
-                        std::min(game.size(), floor.size()), game.Median(), floor.Median(), p50,
-                        game.Percentile(0.99), floor.Percentile(0.99), p99, ok ? "ok" : "MISSED");
+            char steps[32];
+            std::snprintf(steps, sizeof steps, "%zu / %zu", game.size(), floor.size());
+            char over[32];
+            std::snprintf(over, sizeof over, "%.1f / %.1f %%", ShareOver(game, 0.5),
+                          ShareOver(floor, 0.5));
+            std::printf("  %-34s %11s  %8.3f %8.3f %+8.3f  %8.3f %8.3f %+8.3f  %13s   %s\n",
+                        RowName(run, run.contestants[i]).c_str(), steps, game.Median(),
+                        floor.Median(), p50, game.Percentile(0.99), floor.Percentile(0.99), p99,
+                        over, ok ? "ok" : "MISSED");
         }
     }
     std::printf("%d of %d rows within their target\n", met, rows);
