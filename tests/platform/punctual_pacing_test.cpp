@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int kSkipped = 77;
-
 int InChild(const std::function<int()>& check) {
     const pid_t pid = fork();
     if (pid == 0)
