@@ -202,23 +202,56 @@ async function idleShares(page, cdp, gamePid, floorPid, seconds) {
   };
 }
 
-// What the game repaints while it waits: the rectangle it puts most often over a stretch, and
-// the median time between those puts; no period where it put nothing again and again.
-async function blinkOf(page, stretchMs) {
+// What the game repaints while it waits: every rectangle it put again and again over a stretch,
+// each with the median time between its puts.
+async function blinksOf(page, stretchMs) {
   await takePuts(page);
   await sleep(stretchMs);
   const puts = await takePuts(page);
-  const key = (p) => `${p.x} ${p.y} ${p.width} ${p.height}`;
-  const counts = new Map();
-  for (const p of puts)
-    counts.set(key(p), (counts.get(key(p)) || 0) + 1);
-  const [often, count] = [...counts].sort((a, b) => b[1] - a[1])[0] || ['', 0];
-  if (count < 2)
-    return { x: 0, y: 0, width: 0, height: 0, period: 0 };
-  const blinks = puts.filter((p) => key(p) === often);
-  const gaps = blinks.slice(1).map((p, i) => p.t - blinks[i].t);
-  const { x, y, width, height } = blinks[0];
-  return { x, y, width, height, period: percentile(gaps, 0.5) };
+  const byRect = new Map();
+  for (const p of puts) {
+    const key = `${p.x},${p.y},${p.width},${p.height}`;
+    if (!byRect.has(key))
+      byRect.set(key, []);
+    byRect.get(key).push(p.t);
+  }
+  const blinks = [];
+  for (const [key, times] of byRect) {
+    if (times.length < 3)
+      continue;
+    const [x, y, width, height] = key.split(',').map(Number);
+    const period = percentile(times.slice(1).map((t, i) => t - times[i]), 0.5);
+    blinks.push({ x, y, width, height, period });
+  }
+  return blinks;
+}
+
+// The deviations of the steps of one flight from the ideal pace.
+function flightDeviations(puts, idealMs, isBlink) {
+  const steps = puts.filter((p) => !isBlink(p));
+  const deviations = [];
+  for (let i = 1; i < steps.length; ++i) {
+    const interval = steps[i].t - steps[i - 1].t;
+    if (interval > 4 * idealMs)
+      break;  // the outcome holds the screen: the flight has ended
+    if (i <= 2)
+      continue;
+    const k = Math.max(1, Math.round(interval / idealMs));
+    deviations.push(Math.abs(interval - k * idealMs));
+  }
+  return deviations;
+}
+
+async function playFlights(page, { shotKeys, idealMs, isBlink }) {
+  const deviations = [];
+  for (let shot = 0; shot < shots; ++shot) {
+    await waitForStill(page, 1500, isBlink);
+    await takePuts(page);
+    await page.keyboard.press(shotKeys[shot % shotKeys.length]);
+    await waitForStill(page, 1500, isBlink);
+    deviations.push(...flightDeviations(await takePuts(page), idealMs, isBlink));
+  }
+  return deviations;
 }
 
 // Loads the page again and again; gives the moments its menu was put on the canvas, in ms from
@@ -263,14 +296,14 @@ try {
 
   // The screen's idle figures beside the floor page with the same blink.
   const idleRows = async (name) => {
-    const blink = await blinkOf(page, 2500);
-    const query = new URLSearchParams(Object.entries(blink).map(([k, v]) => [k, String(v)]));
-    await floorPage.goto(`${floorServer.url}?${query}`);
+    const blinks = await blinksOf(page, 2500);
+    const rects = blinks.map((b) => [b.x, b.y, b.width, b.height, b.period.toFixed(1)].join(','));
+    await floorPage.goto(`${floorServer.url}?blinks=${rects.join(';')}`);
     await floorPage.waitForFunction(() => window.floorReady === true);
     await sleep(2000);
     const shares = await idleShares(page, cdp, browser.pid, floorBrowser.pid, idleSeconds);
-    const blinkText = blink.period > 0
-        ? `${blink.width} x ${blink.height} px every ${blink.period.toFixed(0)} ms`
+    const blinkText = blinks.length
+        ? blinks.map((b) => `${b.width} x ${b.height} px / ${b.period.toFixed(0)} ms`).join(', ')
         : 'nothing changes';
     rows.push([`idle: ${name}, main thread`, shares.main, '%', kIdleTarget]);
     rows.push([`idle: ${name}, all processes`, shares.whole, '%', null]);

@@ -1,9 +1,8 @@
-// The floor page's blink: the rectangle put in one colour or the other at each turn, on the
-// same clock as the game's blink (turns counted from the start, each timer aimed at the next).
+// The floor page's blinks: each rectangle put in one colour or the other at each of its turns,
+// on the same clock as the game's blink (turns counted from the start, each timer aimed at the
+// next).
 (function() {
   'use strict';
-  var query = new URLSearchParams(location.search);
-  var number = function(name) { return Number(query.get(name) || 0); };
   var canvas = document.getElementById('screen');
   var box = canvas.getBoundingClientRect();
   canvas.width = Math.round(box.width * devicePixelRatio);
@@ -11,26 +10,34 @@
   var context = canvas.getContext('2d');
   context.fillStyle = '#000';
   context.fillRect(0, 0, canvas.width, canvas.height);
-  var width = number('width');
-  var height = number('height');
-  var period = number('period');
+
+  function filled(width, height, grey) {
+    var picture = context.createImageData(width, height);
+    for (var i = 0; i < picture.data.length; i += 4) {
+      picture.data[i] = picture.data[i + 1] = picture.data[i + 2] = grey;
+      picture.data[i + 3] = 0xff;
+    }
+    return picture;
+  }
+
+  function blink(x, y, width, height, period) {
+    var lit = filled(width, height, 0xaa);
+    var dark = filled(width, height, 0);
+    var start = performance.now();
+    var turns = 0;
+    function turn() {
+      ++turns;
+      context.putImageData(turns % 2 ? dark : lit, x, y);
+      setTimeout(turn, Math.max(0, start + (turns + 1) * period - performance.now()));
+    }
+    setTimeout(turn, period);
+  }
+
+  var blinks = new URLSearchParams(location.search).get('blinks') || '';
+  blinks.split(';').forEach(function(text) {
+    var v = text.split(',').map(Number);
+    if (v.length === 5 && v[2] > 0 && v[3] > 0 && v[4] > 0)
+      blink(v[0], v[1], v[2], v[3], v[4]);
+  });
   window.floorReady = true;
-  if (!(width > 0 && height > 0 && period > 0))
-    return;
-  var lit = context.createImageData(width, height);
-  for (var i = 0; i < lit.data.length; i += 4) {
-    lit.data[i] = lit.data[i + 1] = lit.data[i + 2] = 0xaa;
-    lit.data[i + 3] = 0xff;
-  }
-  var dark = context.createImageData(width, height);
-  for (var j = 3; j < dark.data.length; j += 4)
-    dark.data[j] = 0xff;
-  var start = performance.now();
-  var turns = 0;
-  function turn() {
-    ++turns;
-    context.putImageData(turns % 2 ? dark : lit, number('x'), number('y'));
-    setTimeout(turn, Math.max(0, start + (turns + 1) * period - performance.now()));
-  }
-  setTimeout(turn, period);
 })();
