@@ -221,9 +221,11 @@ async function blinksOf(page, stretchMs) {
       continue;
     const [x, y, width, height] = key.split(',').map(Number);
     const period = percentile(times.slice(1).map((t, i) => t - times[i]), 0.5);
-    blinks.push({ x, y, width, height, period });
+    blinks.push({ x, y, width, height, period, first: times[0] });
   }
-  return blinks;
+  // Their phases against each other: two blinks a half period apart make twice the pictures.
+  const start = Math.min(...blinks.map((b) => b.first));
+  return blinks.map(({ first, ...b }) => ({ ...b, phase: (first - start) % b.period }));
 }
 
 // The deviations of the steps of one flight from the ideal pace.
@@ -297,7 +299,8 @@ try {
   // The screen's idle figures beside the floor page with the same blink.
   const idleRows = async (name) => {
     const blinks = await blinksOf(page, 2500);
-    const rects = blinks.map((b) => [b.x, b.y, b.width, b.height, b.period.toFixed(1)].join(','));
+    const rects = blinks.map((b) => [b.x, b.y, b.width, b.height, b.period.toFixed(1),
+                                     b.phase.toFixed(1)].join(','));
     await floorPage.goto(`${floorServer.url}?blinks=${rects.join(';')}`);
     await floorPage.waitForFunction(() => window.floorReady === true);
     await sleep(2000);
