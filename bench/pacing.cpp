@@ -29,6 +29,7 @@
 #include "busy_load.h"
 #include "console/console.h"
 #include "console/screen.h"
+#include "platform/punctual_pacing.h"
 #include "platform/realtime_clock.h"
 #include "real_time_rights.h"
 #include "shared/wait_seconds.h"
@@ -73,11 +74,20 @@ class HeadlessPlatform final : public Platform {
         clock_origin_ = last_now_;
         return time_of_day_s_;
     }
+    // As the terminal platform does: only the pacing sleeps hold the real-time priority.
     void SleepUntil(Instant deadline) override {
+        LeavePacing();
         SleepUntilMonotonic(deadline);
         lateness_.push_back(MonotonicNow() - deadline);
     }
-    void WaitForInput(Instant deadline) override { SleepUntilMonotonic(deadline); }
+    void PaceUntil(Instant deadline) override {
+        PacingSleepUntil(deadline);
+        lateness_.push_back(MonotonicNow() - deadline);
+    }
+    void WaitForInput(Instant deadline) override {
+        LeavePacing();
+        SleepUntilMonotonic(deadline);
+    }
     void CollectKeys(KeyQueue&) override {}
     void Show(const Screen& screen) override { renderer_.Render(screen); }
     void Bell() override {}
@@ -269,6 +279,7 @@ int main(int argc, char** argv) {
     }
     if (!options.real_time_rights && !GiveUpRealTimeRights())
         std::perror("giving up the real-time rights");
+    RequestPunctualPacing();
     constexpr int kWaits = 10;
     std::printf("pacing on the real clock, %ld processors, %s\n", sysconf(_SC_NPROCESSORS_ONLN),
                 options.real_time_rights ? "real-time priority where the system grants it"

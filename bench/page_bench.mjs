@@ -1,8 +1,8 @@
 // The page in headless Chromium, on the browser's clock: how exactly the ball keeps its pace,
 // and how little of the page's main thread the waiting game takes.
 //
-//   node bench/page_bench.mjs [--shots N] [--idle-seconds S] [--samples FILE]
-//   (defaults: 12 shots per match, 10 s per idle screen; DAXO_WEB_DIR: build-web)
+//   node bench/page_bench.mjs [--shots N] [--idle-seconds S] [--loads N] [--samples FILE]
+//   (defaults: 12 shots per match, 10 s per idle screen, 20 loads; DAXO_WEB_DIR: build-web)
 //
 // Pacing: every picture the page puts on its canvas is stamped with performance.now() as it is
 // put (putImageData wrapped before the page loads). A ball step puts one picture (the ball drawn
@@ -14,9 +14,19 @@
 //
 // Idle: Chromium's own count of the time its main thread spent in tasks (the TaskDuration of
 // the DevTools protocol's Performance domain), over a stretch in which the game waits for a key,
-// against the time passed.
-import { writeFileSync } from 'node:fs';
+// against the time passed. And the whole cost: the processor time of all of the browser's
+// processes and threads (/proc/PID/task/TID/schedstat: the renderer, the compositor, the GPU
+// process drawing in software, ...), beside a second browser that shows the floor page
+// (bench/page_floor/) at the same moment: the same page layout with a canvas in which the
+// rectangle the game repainted while it waited turns at the same pace. Both are measured over
+// the same seconds, so the shared machine's moments fall on both.
+//
+// Start-up: from the navigation to the menu's picture put on the canvas (the first put of the
+// whole picture, stamped on the page's clock, which starts at the navigation), over repeated
+// loads of the page, beside the size of the program's wasm file, plain and compressed.
+import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
+import { gzipSync } from 'node:zlib';
 import { launchBrowser, root, startServer } from '../tests/web/browser.mjs';
 
 const kPeriodMs = 2048 / 1193182 * 1000;
@@ -25,6 +35,8 @@ const kPeriodMs = 2048 / 1193182 * 1000;
 const kMedianTarget = 0.1;  // ms
 const kP99Target = 1;       // ms
 const kIdleTarget = 1;      // %
+const kOverFloorTarget = 0.5;  // percentage points of one core, all processes
+const kStartUpTarget = 150;    // ms, median
 
 function option(name, fallback) {
   const at = process.argv.indexOf(name);
@@ -33,6 +45,7 @@ function option(name, fallback) {
 const shots = Number(option('--shots', 12));
 const idleSeconds = Number(option('--idle-seconds', 10));
 const samplesFile = option('--samples', null);
+const loads = Number(option('--loads', 20));
 const webDir = resolve(process.env.DAXO_WEB_DIR || join(root, 'build-web'));
 
 function percentile(values, share) {
@@ -91,15 +104,128 @@ async function waitForCursor(page, limitMs = 30000) {
   throw new Error('no number entry');
 }
 
-async function busyShare(page, cdp, seconds) {
+// The processes that descend from the given one, itself included.
+function descendants(pid) {
+  const children = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name))
+      continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (!children.has(parent))
+        children.set(parent, []);
+      children.get(parent).push(Number(name));
+    } catch {
+      // ended meanwhile
+    }
+  }
+  const found = [];
+  for (const queue = [pid]; queue.length;) {
+    const next = queue.pop();
+    found.push(next);
+    queue.push(...(children.get(next) || []));
+  }
+  return found;
+}
+
+// The processor time each thread of the process tree has run so far, in ns, by thread.
+function threadTimes(pid) {
+  const times = new Map();
+  for (const member of descendants(pid)) {
+    try {
+      for (const thread of readdirSync(`/proc/${member}/task`)) {
+        const ns = Number(readFileSync(`/proc/${member}/task/${thread}/schedstat`, 'utf8')
+                              .split(' ')[0]);
+        times.set(`${member}/${thread}`, ns);
+      }
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return times;
+}
+
+// What the threads ran between two readings; a thread that ended meanwhile counts with what
+// it had at the first reading, one that began with all it ran.
+function ranBetween(before, after) {
+  let ns = 0;
+  for (const [thread, time] of after)
+    ns += time - (before.get(thread) || 0);
+  return ns;
+}
+
+// The browser's own process: the child of this program that is not the page's server and came
+// after those already there.
+function browserProcess(before) {
+  const children = descendants(process.pid).filter((pid) => {
+    if (pid === process.pid || before.has(pid))
+      return false;
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+      return Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]) === process.pid &&
+             readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('chrom');
+    } catch {
+      return false;
+    }
+  });
+  if (children.length !== 1)
+    throw new Error(`cannot tell the browser's process (${children.join(', ') || 'none'})`);
+  return children[0];
+}
+
+async function launchWatched(viewport) {
+  const before = new Set(descendants(process.pid));
+  const browser = await launchBrowser(viewport);
+  browser.pid = browserProcess(before);
+  return browser;
+}
+
+// The main thread's share (TaskDuration) and the processor share of the game's browser and of
+// the floor's, all over the same seconds, in % of one core.
+async function idleShares(page, cdp, gamePid, floorPid, seconds) {
   const taskSeconds = async () =>
     (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
-  const before = await taskSeconds();
+  const tasksBefore = await taskSeconds();
+  const gameBefore = threadTimes(gamePid);
+  const floorBefore = floorPid ? threadTimes(floorPid) : null;
   const start = process.hrtime.bigint();
   await sleep(seconds * 1000);
-  const after = await taskSeconds();
-  const wall = Number(process.hrtime.bigint() - start) / 1e9;
-  return (after - before) / wall;
+  const tasksAfter = await taskSeconds();
+  const gameAfter = threadTimes(gamePid);
+  const floorAfter = floorPid ? threadTimes(floorPid) : null;
+  const wallNs = Number(process.hrtime.bigint() - start);
+  return {
+    main: 100 * (tasksAfter - tasksBefore) / (wallNs / 1e9),
+    whole: 100 * ranBetween(gameBefore, gameAfter) / wallNs,
+    floor: floorPid ? 100 * ranBetween(floorBefore, floorAfter) / wallNs : NaN,
+  };
+}
+
+// What the game repaints while it waits: every rectangle it put again and again over a stretch,
+// each with the median time between its puts.
+async function blinksOf(page, stretchMs) {
+  await takePuts(page);
+  await sleep(stretchMs);
+  const puts = await takePuts(page);
+  const byRect = new Map();
+  for (const p of puts) {
+    const key = `${p.x},${p.y},${p.width},${p.height}`;
+    if (!byRect.has(key))
+      byRect.set(key, []);
+    byRect.get(key).push(p.t);
+  }
+  const blinks = [];
+  for (const [key, times] of byRect) {
+    if (times.length < 3)
+      continue;
+    const [x, y, width, height] = key.split(',').map(Number);
+    const period = percentile(times.slice(1).map((t, i) => t - times[i]), 0.5);
+    blinks.push({ x, y, width, height, period, first: times[0] });
+  }
+  // Their phases against each other: two blinks a half period apart make twice the pictures.
+  const start = Math.min(...blinks.map((b) => b.first));
+  return blinks.map(({ first, ...b }) => ({ ...b, phase: (first - start) % b.period }));
 }
 
 // The deviations of the steps of one flight from the ideal pace.
@@ -130,16 +256,64 @@ async function playFlights(page, { shotKeys, idealMs, isBlink }) {
   return deviations;
 }
 
+// Loads the page again and again; gives the moments its menu was put on the canvas, in ms from
+// each navigation.
+async function startUps(page, url) {
+  const moments = [];
+  for (let load = 0; load < loads; ++load) {
+    await page.goto(url);
+    const handle = await page.waitForFunction(() => {
+      const whole = window.__puts.find((p) => p.width >= 640 && p.height >= 400);
+      return whole ? whole.t : 0;
+    }, null, { timeout: 30000 });
+    moments.push(await handle.jsonValue());
+  }
+  return moments;
+}
+
+const loadAtStart = readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
 const server = await startServer(webDir);
-const browser = await launchBrowser({ width: 1024, height: 768 });
+const floorServer = await startServer(join(root, 'bench/page_floor'));
+const browser = await launchWatched({ width: 1024, height: 768 });
+const floorBrowser = await launchWatched({ width: 1024, height: 768 });
 const rows = [];
 const samples = [];
 let status = 0;
 try {
   const page = browser.context.pages()[0] || await browser.context.newPage();
   await page.addInitScript(recordPuts);
+  const floorPage = floorBrowser.context.pages()[0] || await floorBrowser.context.newPage();
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Performance.enable');
+
+  const wasm = readFileSync(join(webDir, 'daxo.wasm'));
+  const started = await startUps(page, server.url);
+  samples.push(...started.map((ms) => `start-up ${ms}`));
+  rows.push([`start-up to the menu drawn, median of ${started.length} loads`,
+             percentile(started, 0.5), 'ms', kStartUpTarget]);
+  rows.push(['start-up to the menu drawn, p99', percentile(started, 0.99), 'ms', null]);
+  rows.push(['start-up, first load (nothing cached)', started[0], 'ms', null]);
+  rows.push(['daxo.wasm, plain', wasm.length / 1000, 'kB', null]);
+  rows.push(['daxo.wasm, gzip -9', gzipSync(wasm, { level: 9 }).length / 1000, 'kB', null]);
+
+  // The screen's idle figures beside the floor page with the same blink.
+  const idleRows = async (name) => {
+    const blinks = await blinksOf(page, 2500);
+    const rects = blinks.map((b) => [b.x, b.y, b.width, b.height, b.period.toFixed(1),
+                                     b.phase.toFixed(1)].join(','));
+    await floorPage.goto(`${floorServer.url}?blinks=${rects.join(';')}`);
+    await floorPage.waitForFunction(() => window.floorReady === true);
+    await sleep(2000);
+    const shares = await idleShares(page, cdp, browser.pid, floorBrowser.pid, idleSeconds);
+    const blinkText = blinks.length
+        ? blinks.map((b) => `${b.width} x ${b.height} px / ${b.period.toFixed(0)} ms`).join(', ')
+        : 'nothing changes';
+    rows.push([`idle: ${name}, main thread`, shares.main, '%', kIdleTarget]);
+    rows.push([`idle: ${name}, all processes`, shares.whole, '%', null]);
+    rows.push([`  floor page (${blinkText})`, shares.floor, '%', null]);
+    rows.push(['  the game over the floor', shares.whole - shares.floor, 'pp', kOverFloorTarget]);
+  };
+
   await page.goto(server.url);
   await page.click('#screen');
   await waitForStill(page, 1000, () => true);
@@ -148,18 +322,15 @@ try {
   const titleBottom = (canvasHeight - 540) / 2 + 540 / 25 + 1;
   const isTitleBlink = (p) => p.y + p.height <= titleBottom;
 
-  rows.push(['idle: menu (title blinking)', 100 * await busyShare(page, cdp, idleSeconds), '%',
-             kIdleTarget]);
+  await idleRows('menu (title blinking)');
 
   await page.keyboard.press('1');
   await waitForCursor(page);
-  rows.push(['idle: classic number entry (cursor blinking)',
-             100 * await busyShare(page, cdp, idleSeconds), '%', kIdleTarget]);
+  await idleRows('classic number entry (cursor blinking)');
   await page.keyboard.type('99');
   await page.keyboard.press('Enter');
   await waitForStill(page, 1500, isTitleBlink);
-  rows.push(['idle: classic turn loop', 100 * await busyShare(page, cdp, idleSeconds), '%',
-             kIdleTarget]);
+  await idleRows('classic turn loop (title blinking)');
   const classic = await playFlights(page, { shotKeys: [' '], idealMs: 9 * kPeriodMs,
                                             isBlink: isTitleBlink });
   samples.push(...classic.map((d) => `classic ${d}`));
@@ -178,8 +349,7 @@ try {
   await page.keyboard.type('99');
   await page.keyboard.press('Enter');
   await waitForStill(page, 1500, () => false);
-  rows.push(['idle: duel turn loop', 100 * await busyShare(page, cdp, idleSeconds), '%',
-             kIdleTarget]);
+  await idleRows('duel turn loop');
   const duel = await playFlights(page, { shotKeys: [' ', 'Enter'], idealMs: 16 * kPeriodMs,
                                          isBlink: () => false });
   samples.push(...duel.map((d) => `duel ${d}`));
@@ -194,16 +364,20 @@ try {
   status = 1;
 } finally {
   await browser.close();
+  await floorBrowser.close();
   await server.stop();
+  await floorServer.stop();
 }
 
+const load = readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
 console.log('the page in headless Chromium (browser clock; main-thread busy share from ' +
-            'Chromium\'s TaskDuration):');
-console.log(`  ${'figure'.padEnd(52)} ${'measured'.padStart(12)}   target`);
+            `Chromium's TaskDuration; load average ${loadAtStart} at start, ${load} at the end):`);
+console.log(`  ${'figure'.padEnd(62)} ${'measured'.padStart(12)}   target`);
 for (const [name, value, unit, target] of rows) {
-  const shown = unit === '' ? String(value) : `${value.toFixed(unit === '%' ? 2 : 3)} ${unit}`;
+  const decimals = unit === '%' || unit === 'pp' ? 2 : unit === 'kB' ? 1 : 3;
+  const shown = unit === '' ? String(value) : `${value.toFixed(decimals)} ${unit}`;
   const goal = target === null ? '' : `< ${target} ${unit}${value < target ? '' : '   (missed)'}`;
-  console.log(`  ${name.padEnd(52)} ${shown.padStart(12)}   ${goal}`);
+  console.log(`  ${name.padEnd(62)} ${shown.padStart(12)}   ${goal}`);
 }
 if (samplesFile)
   writeFileSync(samplesFile, samples.join('\n') + '\n');

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The page's benchmark (page_bench.mjs) in headless Chromium: builds the web build and installs
 # the test's browser driver where they are missing, then measures the ball's pace on the
-# browser's clock and the main thread's busy share while the game waits.
+# browser's clock, the main thread's busy share and the whole browser's beside a floor page while
+# the game waits, and the start-up to the menu.
 #
-#   bench/page_bench.sh [--shots N] [--idle-seconds S] [--samples FILE]
+#   bench/page_bench.sh [--shots N] [--idle-seconds S] [--loads N] [--samples FILE]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 

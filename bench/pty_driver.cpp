@@ -41,6 +41,7 @@
 
 #include "busy_load.h"
 #include "interval_plot.h"
+#include "load_average.h"
 #include "program_path.h"
 #include "pty_table.h"
 #include "scenarios.h"
@@ -53,21 +54,6 @@ bool TakeRealTimePriority() {
     sched_param parameter{};
     parameter.sched_priority = 10;
     return sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &parameter) == 0;
-}
-
-using LoadAverage = std::array<double, 3>;
-
-LoadAverage ReadLoadAverage() {
-    LoadAverage load{NAN, NAN, NAN};
-    std::ifstream loadavg("/proc/loadavg");
-    loadavg >> load[0] >> load[1] >> load[2];
-    return load;
-}
-
-std::string LoadText(const LoadAverage& load) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", load[0], load[1], load[2]);
-    return text;
 }
 
 // What the figures were taken on, read before the first run and after the last.

@@ -45,7 +45,11 @@ PtyGame::PtyGame(const PtyProgram& program) {
             unsetenv("COLORTERM");
         else
             setenv("COLORTERM", program.colorterm.c_str(), 1);
-        execl(program.path.c_str(), program.path.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(program.path.c_str())};
+        for (const std::string& argument : program.arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(program.path.c_str(), argv.data());
         std::perror("exec");
         _exit(127);
     }

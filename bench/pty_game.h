@@ -28,8 +28,9 @@ inline constexpr const char* kTerminalType = "xterm-256color";
 
 struct PtyProgram {
     std::string path;
-    std::string colorterm;         // what the terminal announces in COLORTERM; empty: nothing
-    bool real_time_rights = true;  // false: started as an ordinary user would be
+    std::vector<std::string> arguments;  // after the program's name
+    std::string colorterm;               // what the terminal announces in COLORTERM; empty: nothing
+    bool real_time_rights = true;        // false: started as an ordinary user would be
 };
 
 struct Frame {

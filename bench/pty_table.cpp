@@ -16,15 +16,26 @@ struct NamedMatch {
     const MatchFigures& figures;
 };
 
-// The pacing rows of a run, and what the game's processor did during its ball flights.
-void PacingSection(Table& table, const Figures& f, const std::string& title) {
+// The pacing rows of a run, and what the game's processor did during its ball flights. Under
+// load the p99 has no target of its own: the machine's own floor does not meet 0.5 ms there,
+// and pace_against_floor sets it beside that floor.
+void PacingSection(Table& table, const Figures& f, const std::string& title, bool loaded) {
     table.Section(title);
     const NamedMatch matches[] = {{ClassicScript(), f.classic}, {DuelScript(), f.duel}};
-    for (const auto& [script, match] : matches) {
-        PacingRows(table, StepName(script.name + " ball step", script.step_periods),
-                   match.step_deviation_ms);
-    }
-    PacingRows(table, StepName("intro line step", kIntroStepPeriods), f.intro_step_deviation_ms);
+    const auto rows = [&](const std::string& name, const Samples& deviations) {
+        if (!loaded) {
+            PacingRows(table, name, deviations);
+            return;
+        }
+        table.Row(name + ", median", deviations.Median(), "ms", 3, 0.1, "< 0.1 ms",
+                  deviations.size());
+        table.Figure(name + ", p99", deviations.Percentile(0.99), "ms", 3, deviations.size());
+    };
+    for (const auto& [script, match] : matches)
+        rows(StepName(script.name + " ball step", script.step_periods), match.step_deviation_ms);
+    rows(StepName("intro line step", kIntroStepPeriods), f.intro_step_deviation_ms);
+    if (loaded)
+        table.Note("the p99 under load is judged beside its floor, by pace_against_floor");
     FlightCostRows(table, f.flights);
 }
 
@@ -37,10 +48,10 @@ void PrintFigures(const Figures& f, const Figures* loaded, const std::string& lo
     const NamedMatch matches[] = {{ClassicScript(), f.classic}, {DuelScript(), f.duel}};
     Table table;
     table.Header();
-    PacingSection(table, f,
-                  "pacing on the real clock (deviation of step intervals from the ideal)");
+    PacingSection(table, f, "pacing on the real clock (deviation of step intervals from the ideal)",
+                  false);
     if (loaded != nullptr)
-        PacingSection(table, *loaded, "pacing under load (" + load_text + ")");
+        PacingSection(table, *loaded, "pacing under load (" + load_text + ")", true);
     table.Section("idle cost (processor share of one core while waiting for a key)");
     for (const auto& [screen, percent] : f.idle_cpu_percent)
         table.Row(screen, percent, "%", 3, 1.0, "< 1 %", idle_time);

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs the game's benchmarks on this machine and prints their figures, each beside its target:
 # the real game in a pseudo-terminal (bench/pty_driver.cpp, which also draws the ball steps' pace
-# into BUILD_DIR/bench/ball_step_intervals.png), its terminal output against ncurses
-# (bench/curses_bytes.cpp), the console's pacing on a headless platform (bench/pacing.cpp), the
+# into BUILD_DIR/bench/ball_step_intervals.png), its ball's pace beside the least program that
+# paces itself, with and without the right to a real-time priority whatever --no-real-time says
+# (bench/pace_against_floor.cpp, drawn into pace_against_floor.png), its terminal output against
+# ncurses (bench/curses_bytes.cpp), the console's pacing on a headless platform (bench/pacing.cpp), the
 # real window on a display of its own (bench/window_driver.cpp), each where it is built, and the
-# page in headless Chromium (bench/page_bench.sh). Takes about seven minutes.
+# page in headless Chromium (bench/page_bench.sh). Takes about twenty minutes.
 #
 #   bench/run_benchmarks.sh [BUILD_DIR] [--no-real-time] [pty_driver options...]
 #
@@ -23,6 +25,12 @@ bench=$build_dir/bench
 status=0
 "$bench/pty_driver" "$build_dir/daxo" "${rights[@]}" --plot "$bench/ball_step_intervals.png" \
     "$@" || status=$?
+
+if [[ -x $bench/pace_against_floor ]]; then
+    echo
+    "$bench/pace_against_floor" "$build_dir/daxo" --plot "$bench/pace_against_floor.png" ||
+        status=$?
+fi
 
 if [[ -x $bench/curses_bytes ]]; then
     echo

@@ -123,41 +123,6 @@ Samples KeyLatencies(PtyGame& game, const std::vector<std::string_view>& keys, i
     return latencies;
 }
 
-struct Flight {
-    Samples deviations_ms;
-    Samples intervals_ms;
-    Samples step_bytes;
-    Ns duration = 0;
-    Ns cpu_ns = 0;
-    Ns waiting_for_cpu_ns = 0;
-};
-
-// One shot: the frames from the shot key to the one that shows the outcome are the ball steps.
-// Returns when the clean-up after the one-second wait is drawn.
-Flight Shoot(PtyGame& game, std::string_view key, int step_periods) {
-    Require(game.WaitQuiet(100 * kMs, 5 * kSecond), "the screen does not come to rest");
-    const std::size_t first = game.frames().size();
-    const Ns waiting_before = game.WaitingForProcessorNs();
-    const Ns cpu_before = game.ProcessorNs();
-    const Ns started = game.Send(key);
-    const auto outcome = game.WaitForScreen(ShowsOutcome, 20 * kSecond);
-    Require(outcome.has_value(), "no outcome of a shot");
-    const std::size_t outcome_frame = *outcome;
-    Require(outcome_frame > first + 3, "too few ball steps");
-    Flight flight;
-    flight.duration = Now() - started;
-    flight.cpu_ns = game.ProcessorNs() - cpu_before;
-    flight.waiting_for_cpu_ns = game.WaitingForProcessorNs() - waiting_before;
-    const std::vector<Ns> steps = ShownAt(game, first, outcome_frame - 1);
-    flight.deviations_ms = StepDeviations(steps, step_periods * kTonePeriodNs, 2);
-    flight.intervals_ms = StepIntervals(steps, 2);
-    for (std::size_t i = first; i < outcome_frame; ++i)
-        flight.step_bytes.Add(static_cast<double>(game.frames()[i].bytes()));
-    Require(game.WaitForScreen(std::not_fn(ShowsOutcome), 5 * kSecond).has_value(),
-            "no clean-up after a shot");
-    return flight;
-}
-
 // The win-target entry idles, then an empty entry; returns once the turn loop has drawn its
 // score line.
 void EnterWinTarget(PtyGame& game, Figures& figures, const Options& options,
@@ -182,6 +147,30 @@ void QuitMatch(PtyGame& game, Figures& figures, const Options& options, const st
 }
 
 }  // namespace
+
+Flight Shoot(PtyGame& game, std::string_view key, int step_periods) {
+    Require(game.WaitQuiet(100 * kMs, 5 * kSecond), "the screen does not come to rest");
+    const std::size_t first = game.frames().size();
+    const Ns waiting_before = game.WaitingForProcessorNs();
+    const Ns cpu_before = game.ProcessorNs();
+    const Ns started = game.Send(key);
+    const auto outcome = game.WaitForScreen(ShowsOutcome, 20 * kSecond);
+    Require(outcome.has_value(), "no outcome of a shot");
+    const std::size_t outcome_frame = *outcome;
+    Require(outcome_frame > first + 3, "too few ball steps");
+    Flight flight;
+    flight.duration = Now() - started;
+    flight.cpu_ns = game.ProcessorNs() - cpu_before;
+    flight.waiting_for_cpu_ns = game.WaitingForProcessorNs() - waiting_before;
+    const std::vector<Ns> steps = ShownAt(game, first, outcome_frame - 1);
+    flight.deviations_ms = StepDeviations(steps, step_periods * kTonePeriodNs, 2);
+    flight.intervals_ms = StepIntervals(steps, 2);
+    for (std::size_t i = first; i < outcome_frame; ++i)
+        flight.step_bytes.Add(static_cast<double>(game.frames()[i].bytes()));
+    Require(game.WaitForScreen(std::not_fn(ShowsOutcome), 5 * kSecond).has_value(),
+            "no clean-up after a shot");
+    return flight;
+}
 
 const MatchScript& ClassicScript() {
     static const MatchScript script{"classic", "1",   {"a", "q"},
@@ -249,6 +238,14 @@ void WholeMatch(const MatchScript& script, MatchFigures& match, Figures& figures
     QuitMatch(game, figures, options, script.name);
 }
 
+void ReachTurnLoop(PtyGame& game, const MatchScript& script) {
+    Figures unused;
+    Options no_idle;
+    no_idle.idle_s = 0;
+    PlayIntro(game, script.menu_key);
+    EnterWinTarget(game, unused, no_idle, script.name);
+}
+
 void IntroOnly(const MatchScript& script, Figures& figures, const Options& options) {
     PtyGame game(options.daxo);
     figures.intro_step_deviation_ms.Add(PlayIntro(game, script.menu_key));
@@ -261,7 +258,7 @@ void IntroOnly(const MatchScript& script, Figures& figures, const Options& optio
 }
 
 void KeyFloor(Figures& figures, const Options& options) {
-    PtyGame echo(PtyProgram{options.key_echo, "", options.daxo.real_time_rights});
+    PtyGame echo(PtyProgram{options.key_echo, {}, "", options.daxo.real_time_rights});
     Require(echo.WaitForOutputBeyond(0, 5 * kSecond), "the key echo does not start");
     figures.floor_latency_ms =
         KeyLatencies(echo, ClassicScript().move_keys, options.moves, Answer::Byte);

@@ -17,7 +17,7 @@
 #include "table.h"
 
 struct Options {
-    PtyProgram daxo{"", "truecolor"};
+    PtyProgram daxo{"", {}, "truecolor"};
     std::string key_echo;  // the floor of key latency
     int startups = 30;
     int moves = 200;
@@ -71,6 +71,24 @@ void MenuIdle(Figures& figures, const Options& options);
 // once.
 void WholeMatch(const MatchScript& script, MatchFigures& match, Figures& figures,
                 const Options& options);
+// The ball steps of one shot and what the game's processor did meanwhile.
+struct Flight {
+    Samples deviations_ms;
+    Samples intervals_ms;
+    Samples step_bytes;
+    Ns duration = 0;
+    Ns cpu_ns = 0;
+    Ns waiting_for_cpu_ns = 0;
+};
+
+// One shot: the frames from the shot key to the one that shows the outcome are the ball steps.
+// Returns when the outcome is gone from the screen again.
+Flight Shoot(PtyGame& game, std::string_view key, int step_periods);
+
+// From the menu through the intro and an empty win-target entry to the turn loop, without
+// measuring anything.
+void ReachTurnLoop(PtyGame& game, const MatchScript& script);
+
 // A further intro: the match is started, its intro measured, and the program ended from the
 // win-target entry with Ctrl+C and a key.
 void IntroOnly(const MatchScript& script, Figures& figures, const Options& options);

@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "options/program_options.h"
+#include "platform/punctual_pacing.h"
 #include "platform/window/window_platform.h"
 #include "program/run_program.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "daxo-window: %s\n", error.c_str());
         return 1;
     }
+    RequestPunctualPacing();
     const auto seat = SeatFor(parsed.options, *platform, std::random_device{}());
     ProgramOutcome outcome;
     {

@@ -24,6 +24,7 @@ class ComputerSeat final : public Platform {
     Instant Now() override { return inner_.Now(); }
     double LocalTimeOfDaySeconds() override { return inner_.LocalTimeOfDaySeconds(); }
     void SleepUntil(Instant deadline) override { inner_.SleepUntil(deadline); }
+    void PaceUntil(Instant deadline) override { inner_.PaceUntil(deadline); }
     void WaitForInput(Instant deadline) override;
     void CollectKeys(KeyQueue& queue) override;
     void Show(const Screen& screen) override;

@@ -61,7 +61,7 @@ void Console::RestTone(int frequency, float length_ticks) {
     platform_.Show(screen_);
     const Instant room = tones_.RoomEnd(platform_.Now());
     if (room > platform_.Now())
-        platform_.SleepUntil(room);
+        platform_.PaceUntil(room);
     tones_.Queue(platform_.Now(), n + n / 2);
 }
 
@@ -74,7 +74,7 @@ void Console::PauseNote(std::string_view music) {
     platform_.Show(screen_);
     const Instant wait_end = tones_.WaitEnd(platform_.Now());
     if (wait_end > platform_.Now())
-        platform_.SleepUntil(wait_end);
+        platform_.PaceUntil(wait_end);
 }
 
 float Console::ClockSeconds() {

@@ -27,6 +27,10 @@ class Platform {
     // next CollectKeys.
     virtual void SleepUntil(Instant deadline) = 0;
 
+    // The same, as a step of an animation paced on the tone queue (a flight, an intro): a
+    // platform may ask the machine for a more punctual wake-up here than for any other wait.
+    virtual void PaceUntil(Instant deadline) { SleepUntil(deadline); }
+
     // Blocks until a key may be waiting or Now() >= deadline, whichever comes first. Called only
     // when the game polls again and again with nothing to do; returns the moment a key arrives.
     virtual void WaitForInput(Instant deadline) = 0;

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
@@ -179,6 +180,27 @@ class PtyGame {
             std::this_thread::sleep_for(1ms);
         return status_;
     }
+
+    // The scheduling policy of the game's thread (SCHED_OTHER, SCHED_FIFO, ...), -1 when it is
+    // gone. Field 41 of /proc/PID/stat.
+    int Policy() const {
+        std::FILE* file = std::fopen(("/proc/" + std::to_string(pid_) + "/stat").c_str(), "r");
+        if (file == nullptr)
+            return -1;
+        char line[1024] = {};
+        const std::size_t count = std::fread(line, 1, sizeof line - 1, file);
+        std::fclose(file);
+        const char* field = count > 0 ? std::strrchr(line, ')') : nullptr;
+        for (int number = 2; field != nullptr && number < 41; ++number)
+            field = std::strchr(field + 1, ' ');
+        return field != nullptr ? std::atoi(field + 1) : -1;
+    }
+
+    bool Stopped() const { return ProcessState() == 'T'; }
+
+    bool Shows(std::string_view text) const { return screen_.Shows(text); }
+
+    void Signal(int number) const { kill(pid_, number); }
 
   private:
     // The state letter of /proc/PID/stat: R running, S sleeping, ...
@@ -392,6 +414,52 @@ TEST(GrowRequest, ATerminalThatDoesNotGrowKeepsTheMessage) {
     game.Type("\x1b");  // the menu is there, unseen
     ExpectEndedNormally(game, game.ReadUntilEnd());
     EXPECT_EQ(game.size_requests(), (Requests{{25, 80}})) << "asked once, not asked back";
+}
+
+// The real-time priority where the machine grants it: held while the ball flies, given back
+// in the entry, at the turn loop's key wait and in the dialog, and before the terminal is given
+// back to the shell by a stop.
+TEST(Pacing, TheRealTimePriorityIsHeldOnlyWhileTheBallFlies) {
+    sched_param parameter{};
+    parameter.sched_priority = 1;
+    const pid_t probe = fork();
+    if (probe == 0)
+        _exit(sched_setscheduler(0, SCHED_FIFO, &parameter) == 0 ? 0 : 1);
+    int probe_status = 0;
+    waitpid(probe, &probe_status, 0);
+    if (!WIFEXITED(probe_status) || WEXITSTATUS(probe_status) != 0)
+        GTEST_SKIP() << "no right to a real-time priority";
+    PtyGame game(Terminal{});
+    ASSERT_TRUE(game.ReadUntilShown(kMenuShown));
+    EXPECT_EQ(game.Policy(), SCHED_OTHER) << "in the menu";
+    game.Type("1");
+    ASSERT_TRUE(game.ReadUntilShown("Wieviel Tore bis zum Sieg"));
+    EXPECT_EQ(game.Policy(), SCHED_OTHER) << "in the entry, after the intro";
+    game.Type("\r");
+    ASSERT_TRUE(game.ReadUntilShown("Tore:  0"));
+    // The flight lasts some 0.4 s; its policy is sampled as it goes.
+    const auto flies = [&] { return game.Policy() == SCHED_FIFO; };
+    game.Type(" ");
+    ASSERT_TRUE(game.ReadUntil(flies)) << "the ball flies at the real-time priority";
+    // Stopped from outside mid-flight, the game gives the terminal back, and the priority.
+    game.Signal(SIGTSTP);
+    ASSERT_TRUE(game.ReadUntil([&] { return game.Stopped(); }));
+    EXPECT_EQ(game.Policy(), SCHED_OTHER) << "stopped";
+    game.Signal(SIGCONT);
+    ASSERT_TRUE(game.ReadUntil([&] {
+        return game.Shows("Daneben") || game.Shows("Gehalten") || game.Shows("TOOOOOOR");
+    })) << "the flight goes on to its outcome";
+    ASSERT_TRUE(game.ReadUntil([&] { return game.Policy() == SCHED_OTHER; }))
+        << "back at the normal priority once the flight is over";
+    // Keys typed while the outcome stands are dropped: the Esc waits until it is gone.
+    ASSERT_TRUE(game.ReadUntil([&] {
+        return !game.Shows("Daneben") && !game.Shows("Gehalten") && !game.Shows("TOOOOOOR");
+    }));
+    game.Type("\x1b");
+    ASSERT_TRUE(game.ReadUntilShown("Wirklich beenden"));
+    EXPECT_EQ(game.Policy(), SCHED_OTHER) << "in the dialog";
+    game.Type("j");
+    ExpectEndedNormally(game, game.ReadUntilEnd());
 }
 
 }  // namespace

@@ -644,15 +644,24 @@ scenario_refused() {
         dumb) settings=(TERM=dumb) reason="TERM=dumb cannot place the cursor" ;;
         unset) settings=(-u TERM) reason="TERM is not set" ;;
         empty) settings=(TERM=) reason="TERM is empty" ;;
-        locale) settings=(LC_ALL=C) reason="character set is ANSI_X3.4-1968" ;;
+        locale) settings=(LC_ALL=C) reason="character set is ANSI_X3.4-1968 (LC_ALL=C)" ;;
         *) fail "unknown reason $1" ;;
     esac
     tmux_start 80 25 env "${settings[@]}" "$daxo"
     tmux_wait_exit
     expect_eq "$TMUX_STATUS" 1 "exit status"
-    expect_contains "$(tmux_row 1)" "daxo: " "the message"
-    expect_contains "$(tmux_row 1)" "$reason" "the reason"
-    expect_prompt_on_row 2
+    # One line, which the terminal wraps where it is longer than a row (the locale's names
+    # its fix); the prompt follows it.
+    local message row=2
+    message=$(tmux_row 1)
+    while ((row < 25)) && [[ $(tmux_row "$row") != 'PROMPT$' ]]; do
+        message+=$(tmux_row "$row")
+        ((row += 1))
+    done
+    expect_contains "$message" "daxo: " "the message"
+    expect_contains "$message" "$reason" "the reason"
+    [[ $1 != locale ]] || expect_contains "$message" "start it with LC_ALL=C.UTF-8" "the fix"
+    expect_prompt_on_row "$row"
     expect_terminal_restored
 }
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "console/errors.h"
+#include "platform/punctual_pacing.h"
 #include "platform/realtime_clock.h"
 #include "platform/terminal/background_colour_erase.h"
 #include "platform/terminal/graphics_cells.h"
@@ -32,6 +33,8 @@
 #include "platform/terminal/terminal_signals.h"
 
 namespace {
+// More bytes than this in one read between two steps are no player's keys.
+constexpr std::size_t kKeysOfAStep = 64;
 
 termios RawModeOf(termios settings) {
     settings.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
@@ -94,7 +97,7 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::Open(std::string& error) {
         error = "standard output is not a terminal";
         return nullptr;
     }
-    error = WhyTheGameCannotBeShown(std::getenv("TERM"), LocaleCharacterSet());
+    error = WhyTheGameCannotBeShown(std::getenv("TERM"), LocaleOfTheEnvironment());
     if (!error.empty())
         return nullptr;
     std::unique_ptr<TerminalPlatform> platform(new TerminalPlatform());
@@ -198,11 +201,19 @@ double TerminalPlatform::LocalTimeOfDaySeconds() {
     return LocalTimeOfDayNow();
 }
 
+// Only the steps of a flight or an intro are paced punctually (punctual_pacing.h); any other
+// wait, and a flood of keys, is no pacing.
 void TerminalPlatform::SleepUntil(Instant deadline) {
+    LeavePacing();
     SleepUntilMonotonic(deadline);
 }
 
+void TerminalPlatform::PaceUntil(Instant deadline) {
+    PacingSleepUntil(deadline);
+}
+
 void TerminalPlatform::WaitForInput(Instant deadline) {
+    LeavePacing();
     State& state = *state_;
     TakeNotice();
     if (state.woken.exchange(false)) {
@@ -253,6 +264,9 @@ void TerminalPlatform::CollectKeys(KeyQueue& queue) {
             continue;
         if (count <= 0)
             TerminalLost();  // end of file, or EIO after a hang-up
+        // A few keys between two steps are a player's; a buffer full is a flood.
+        if (static_cast<std::size_t>(count) > kKeysOfAStep)
+            LeavePacing();
         state.decoder.Feed(std::string_view(bytes.data(), static_cast<std::size_t>(count)),
                            state.keys);
     }

@@ -27,6 +27,7 @@ class TerminalPlatform final : public Platform {
     Instant Now() override;
     double LocalTimeOfDaySeconds() override;
     void SleepUntil(Instant deadline) override;
+    void PaceUntil(Instant deadline) override;
     void WaitForInput(Instant deadline) override;
     void CollectKeys(KeyQueue& queue) override;
     void Show(const Screen& screen) override;

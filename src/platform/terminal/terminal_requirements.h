@@ -10,11 +10,24 @@
 #include <string>
 #include <string_view>
 
-// Why a terminal of this TERM (null when unset), in a locale of this character set, cannot show
-// the game, in one line; empty when it can.
-std::string WhyTheGameCannotBeShown(const char* term, std::string_view character_set);
+// The locale the environment chooses for the character set: the first of LC_ALL, LC_CTYPE and
+// LANG that is set and not empty decides.
+struct ChosenLocale {
+    std::string variable;       // "LC_ALL", "LC_CTYPE", "LANG"; empty when none is set
+    std::string name;           // its value, as the user gave it
+    std::string character_set;  // as LocaleCharacterSet() gives it
+};
+ChosenLocale LocaleOfTheEnvironment();
+
+// Why a terminal of this TERM (null when unset), in this locale, cannot show the game, in one
+// line that names the fix; empty when it can. What the user gave is shown with every byte that
+// is not printable ASCII escaped, so a name cannot move the cursor of the terminal it is told in.
+std::string WhyTheGameCannotBeShown(const char* term, const ChosenLocale& locale);
 
 // The character set of the locale the environment chooses (LC_ALL, LC_CTYPE, LANG), as the C
 // library names it ("UTF-8", "ANSI_X3.4-1968"). Where that locale is not installed here (a
 // remote login may bring its own), the set its name gives ("de_DE.UTF-8"), or empty.
 std::string LocaleCharacterSet();
+
+// The text with each byte outside printable ASCII as \xHH, and a backslash doubled.
+std::string EscapedForMessage(std::string_view text);

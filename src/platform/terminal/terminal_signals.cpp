@@ -29,6 +29,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/punctual_pacing.h"
+
 namespace {
 
 // After the terminal's unread output was thrown away there is room at once; this only bounds a
@@ -106,6 +108,7 @@ int MillisecondsUntil(const timespec& deadline) {
 // away (the rest of a frame, say), and the reset bytes go in its place: whenever it reads again,
 // it reads them, and is not left with the cursor hidden, autowrap off and synchronized output on.
 void WayBack() {
+    LeavePacing();  // a stopped or ending game holds no real-time priority
     const int active = shared.reset_active;
     const std::string_view reset(shared.reset[active].data(), shared.reset_bytes[active]);
     if (!WriteWithin(STDOUT_FILENO, reset, kWayBackPatience)) {

@@ -8,14 +8,17 @@ mergeInto(LibraryManager.library, {
   // A timer brings the wait close to its deadline; a precise wait (a pause of the game) sleeps
   // the last stretch in messages to itself, which the browser runs at once whenever it has
   // nothing else to do, so it lands within a few microseconds of the deadline without holding
-  // the thread. Every wake-up goes through such a message, so the timers the game starts next
-  // are never nested in timers, which the browser would hold back to 4 ms.
+  // the thread. A wait for a key (the game idle, ten times a second) ends in its timer's own
+  // task: a second task for each would cost the idle page more than all the game's own work.
+  // The browser holds timers nested in timers back to 4 ms, so a precise wait that starts in
+  // such a timer's task arms its own timer from a message.
   $DaxoWait: {
     wakeUp: null,
     deadline: 0,
     wakeOnKey: false,
     keyArrived: false,
     timer: 0,
+    inTimer: false,  // the game runs in a timer's task
     channel: null,
     // The last stretch before a precise deadline: a timer may fire a millisecond late.
     finalStretchMs: 1.5,
@@ -29,7 +32,10 @@ mergeInto(LibraryManager.library, {
       DaxoWait.deadline = deadline;
       DaxoWait.wakeOnKey = wakeOnKey;
       DaxoWait.keyArrived = false;
-      DaxoWait.arm();
+      if (DaxoWait.inTimer && !wakeOnKey)
+        DaxoWait.post();
+      else
+        DaxoWait.arm();
     },
 
     arm: function() {
@@ -48,7 +54,16 @@ mergeInto(LibraryManager.library, {
 
     onTimer: function() {
       DaxoWait.timer = 0;
-      DaxoWait.post();
+      if (!DaxoWait.wakeOnKey) {
+        DaxoWait.post();
+        return;
+      }
+      DaxoWait.inTimer = true;
+      try {
+        DaxoWait.onMessage();
+      } finally {
+        DaxoWait.inTimer = false;
+      }
     },
 
     onMessage: function() {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "console/errors.h"
+#include "platform/punctual_pacing.h"
 #include "platform/realtime_clock.h"
 #include "platform/window/beeper.h"
 #include "platform/window/sdl_video.h"
@@ -53,6 +54,7 @@ WindowPlatform::WindowPlatform(std::unique_ptr<SdlWindow> window, bool on_x11)
 }
 
 WindowPlatform::~WindowPlatform() {
+    LeavePacing();
     // A sound system that hangs keeps its thread, and then SDL is not shut down under it.
     const bool sound_ended = !beeper_ || beeper_->Stop();
     window_.reset();
@@ -122,6 +124,17 @@ Instant WindowPlatform::NextWake(Instant deadline) const {
 }
 
 void WindowPlatform::SleepUntil(Instant deadline) {
+    LeavePacing();
+    SleepWithEvents(deadline);
+}
+
+void WindowPlatform::PaceUntil(Instant deadline) {
+    EnterPacing();
+    SleepWithEvents(deadline);
+    NotePacingWake(MonotonicNow() - deadline);
+}
+
+void WindowPlatform::SleepWithEvents(Instant deadline) {
     for (;;) {
         PumpEvents();
         EndIfClosed();
@@ -139,6 +152,7 @@ void WindowPlatform::SleepUntil(Instant deadline) {
 }
 
 void WindowPlatform::WaitForInput(Instant deadline) {
+    LeavePacing();
     for (;;) {
         EndIfClosed();
         window_->AddPadRepeats(MonotonicNow());
@@ -178,6 +192,7 @@ void WindowPlatform::Show(const Screen& screen) {
 }
 
 void WindowPlatform::KeepLastScreen(const Screen* graphics_before_end) {
+    LeavePacing();
     if (Closed() || !screen_)
         return;
     const Screen* kept = last_screen_.ScreenToKeep(*screen_, graphics_before_end);

@@ -44,6 +44,9 @@ class WindowPlatform final : public Platform {
     double LocalTimeOfDaySeconds() override;
     // These three end the program (they throw ProgramEnd) once the window has been closed.
     void SleepUntil(Instant deadline) override;
+    // A step of a flight or an intro, the one wait that may hold a real-time priority
+    // (punctual_pacing.h).
+    void PaceUntil(Instant deadline) override;
     void WaitForInput(Instant deadline) override;
     void CollectKeys(KeyQueue& queue) override;
     void Show(const Screen& screen) override;
@@ -69,6 +72,7 @@ class WindowPlatform final : public Platform {
     void EndIfClosed() const;
     void Paint();
     Instant NextWake(Instant deadline) const;
+    void SleepWithEvents(Instant deadline);
 
     std::unique_ptr<SdlWindow> window_;
     bool on_x11_;
