@@ -32,8 +32,12 @@ std::pair<std::string_view, std::optional<std::string_view>> NameAndValue(std::s
     return {arg, std::nullopt};
 }
 
+// Appended piece by piece: GCC's release build wrongly flags a literal added to a string.
 std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    std::string quoted(1, '\'');
+    quoted.append(text);
+    quoted += '\'';
+    return quoted;
 }
 
 }  // namespace

@@ -224,7 +224,9 @@ xvfb_pid=
 step "the desktop entry"
 desktop=$root/usr/share/applications/daxo-window.desktop
 desktop-file-validate "$desktop" || fail "desktop-file-validate failed"
-expect_eq "$(sed -n 's/^Exec=//p' "$desktop")" /usr/games/daxo-window "the command"
+# The game, and the action that starts it against the computer.
+expect_eq "$(sed -n 's/^Exec=//p' "$desktop")" \
+    $'/usr/games/daxo-window\n/usr/games/daxo-window --computer' "the commands"
 expect_eq "$(sed -n 's/^Icon=//p' "$desktop")" daxo "the icon"
 expect_contains "$(sed -n 's/^Categories=//p' "$desktop")" "Game;" "the categories"
 
@@ -282,7 +284,8 @@ expect_eq "$(files_under "$work/destdir")" \
     "$(sed 's|^/usr/|/opt/daxo/|' <<<"$expected_game_files"$'\n'"$expected_window_files" | sort)" \
     "the files under /opt/daxo"
 expect_eq "$(sed -n 's/^Exec=//p' "$work/destdir/opt/daxo/share/applications/daxo-window.desktop")" \
-    /opt/daxo/games/daxo-window "the command of the desktop entry"
+    $'/opt/daxo/games/daxo-window\n/opt/daxo/games/daxo-window --computer' \
+    "the commands of the desktop entry"
 expect_contains "$(zcat "$work/destdir/opt/daxo/share/man/man6/daxo.6.gz")" \
     "/opt/daxo/games/daxo" "the manual page's files"
 
