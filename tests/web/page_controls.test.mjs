@@ -263,6 +263,7 @@ function fakeGamepads() {
     },
     plug: (index) => {
       pads[index] = make(index);
+      window.dispatchEvent(new Event('gamepadconnected'));  // as a browser says of a new pad
     },
   };
 }

@@ -1,7 +1,9 @@
-// The browser's gamepads for the game: looked at once a frame (the Gamepad API has no events for
-// buttons), each change of a button or of the left stick handed to the program, which turns it
-// into keys for the screen shown (src/platform/controls/pad_keys.h). A pad that is gone is
-// reported, so that its held direction is released.
+// The browser's gamepads for the game: looked at once a frame while there are any (the Gamepad
+// API has no events for buttons), each change of a button or of the left stick handed to the
+// program, which turns it into keys for the screen shown (src/platform/controls/pad_keys.h). A
+// pad that is gone is reported, so that its held direction is released. Without a pad the page
+// looks at none: a look every frame would keep the browser drawing frames for nothing, and the
+// browser says when a pad comes (gamepadconnected).
 (function() {
   'use strict';
 
@@ -66,8 +68,21 @@
         program._daxo_pad_left(index);
       }
     });
+    if (present.size === 0) {
+      looking = false;
+      return;
+    }
     requestAnimationFrame(look);
   }
+
+  function startLooking() {
+    if (program && !looking) {
+      looking = true;
+      requestAnimationFrame(look);
+    }
+  }
+
+  window.addEventListener('gamepadconnected', startLooking);
 
   window.daxoGamepads = {
     // The program of the game on the page, or null once it has ended; a new one learns the pads
@@ -75,10 +90,7 @@
     attach: function(module) {
       program = module;
       known.clear();
-      if (program && !looking) {
-        looking = true;
-        requestAnimationFrame(look);
-      }
+      startLooking();
     },
   };
 })();
