@@ -160,12 +160,15 @@ std::optional<ScreenUpdate> ScreenDiffer::Next(const Screen& screen) {
     return update;
 }
 
-void WriteUpdate(const ScreenUpdate& update, WireWriter& out) {
+std::uint8_t FlagsOf(const ScreenUpdate& update) {
     std::uint8_t flags = update.mode == ScreenMode::Graphics ? kGraphicsFlag : 0;
     flags |= update.enters_mode ? kEntersFlag : 0;
     flags |= update.palette_entries != 0 ? kPaletteFlag : 0;
     flags |= update.cursor ? kCursorFlag : 0;
-    out.U8(flags);
+    return flags;
+}
+
+void WriteUpdate(const ScreenUpdate& update, WireWriter& out) {
     if (update.palette_entries != 0) {
         out.U16(update.palette_entries);
         for (int i = 0; i < 16; ++i) {
@@ -247,10 +250,9 @@ bool ReadCells(WireReader& in, ScreenUpdate& update) {
 
 }  // namespace
 
-std::optional<ScreenUpdate> ReadUpdate(WireReader& in) {
+std::optional<ScreenUpdate> ReadUpdate(std::uint8_t flags, WireReader& in) {
     ScreenUpdate update;
-    const std::uint8_t flags = in.U8();
-    if (in.failed() || (flags & ~kKnownFlags) != 0)
+    if ((flags & ~kKnownFlags) != 0)
         return std::nullopt;
     update.mode = (flags & kGraphicsFlag) != 0 ? ScreenMode::Graphics : ScreenMode::Text;
     update.enters_mode = (flags & kEntersFlag) != 0;

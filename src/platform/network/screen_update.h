@@ -71,11 +71,15 @@ class ScreenDiffer {
     std::uint64_t seen_ = 0;
 };
 
-// The update's bytes, after the message's kind: a flags byte (bit 0 graphics, bit 1 the mode
-// entered, bit 2 palette entries follow, bit 3 the cursor follows), the palette entries (a
-// 16-bit mask, then red, green and blue of each), the cursor (row, column, bit 0 visible and
-// bit 1 block), then each cell or block to the end of the message: the count of unchanged cells
-// before it as a varint, then the character and attribute, or the block (block_forms.h).
+// The update's flags, four bits that the message carries in the top half of its first byte, so
+// that the ball's step costs no byte for them: bit 0 graphics, bit 1 the mode entered, bit 2
+// palette entries follow, bit 3 the cursor follows.
+std::uint8_t FlagsOf(const ScreenUpdate& update);
+// The update's bytes after the first: the palette entries (a 16-bit mask, then red, green and
+// blue of each), the cursor (row, column, bit 0 visible and bit 1 block), then each cell or
+// block to the end of the message: the count of unchanged cells before it as a varint, then the
+// character and attribute, or the block (block_forms.h).
 void WriteUpdate(const ScreenUpdate& update, WireWriter& out);
-// The update, or nothing for one that breaks a rule; reads to the end of the message.
-std::optional<ScreenUpdate> ReadUpdate(WireReader& in);
+// The update with those flags, or nothing for one that breaks a rule; reads to the end of the
+// message.
+std::optional<ScreenUpdate> ReadUpdate(std::uint8_t flags, WireReader& in);

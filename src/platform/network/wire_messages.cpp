@@ -13,8 +13,11 @@ struct Overloaded : Ts... {
     using Ts::operator()...;
 };
 
-void Kind(WireWriter& out, MessageKind kind) {
-    out.U8(static_cast<std::uint8_t>(kind));
+constexpr int kFlagsShift = 4;
+constexpr std::uint8_t kKindBits = 0x0F;
+
+void Kind(WireWriter& out, MessageKind kind, std::uint8_t flags = 0) {
+    out.U8(static_cast<std::uint8_t>(static_cast<int>(kind) | flags << kFlagsShift));
 }
 
 void WriteKey(const JoinerKey& key, WireWriter& out) {
@@ -49,9 +52,9 @@ std::optional<HostMessage> ReadRole(WireReader& in) {
     return RoleMessage{static_cast<Role>(role)};
 }
 
-std::optional<HostMessage> ReadFullState(WireReader& in) {
+std::optional<HostMessage> ReadFullState(std::uint8_t flags, WireReader& in) {
     const int phase = in.U16();
-    std::optional<ScreenUpdate> state = ReadUpdate(in);
+    std::optional<ScreenUpdate> state = ReadUpdate(flags, in);
     if (!state || !state->enters_mode || phase >= kBlinkPeriodMs)
         return std::nullopt;
     return FullStateMessage{phase, std::move(*state)};
@@ -107,12 +110,12 @@ std::vector<std::uint8_t> Encode(const HostMessage& message) {
                        out.U8(static_cast<std::uint8_t>(m.role));
                    },
                    [&](const FullStateMessage& m) {
-                       Kind(out, MessageKind::FullState);
+                       Kind(out, MessageKind::FullState, FlagsOf(m.state));
                        out.U16(static_cast<std::uint16_t>(m.blink_phase_ms));
                        WriteUpdate(m.state, out);
                    },
                    [&](const ChangeMessage& m) {
-                       Kind(out, MessageKind::Change);
+                       Kind(out, MessageKind::Change, FlagsOf(m.change));
                        WriteUpdate(m.change, out);
                    },
                    [&](const BellMessage&) { Kind(out, MessageKind::Bell); },
@@ -148,20 +151,25 @@ std::vector<std::uint8_t> Encode(const JoinerMessage& message) {
 
 std::optional<HostMessage> DecodeHostMessage(std::span<const std::uint8_t> bytes) {
     WireReader in(bytes);
-    const auto kind = static_cast<MessageKind>(in.U8());
+    const std::uint8_t first = in.U8();
+    const auto kind = static_cast<MessageKind>(first & kKindBits);
+    const auto flags = static_cast<std::uint8_t>(first >> kFlagsShift);
     if (in.failed())
+        return std::nullopt;
+    if (kind == MessageKind::FullState)
+        return ReadFullState(flags, in);
+    if (kind == MessageKind::Change) {
+        std::optional<ScreenUpdate> change = ReadUpdate(flags, in);
+        if (!change)
+            return std::nullopt;
+        return ChangeMessage{std::move(*change)};
+    }
+    // Only the screen's messages carry flags.
+    if (flags != 0)
         return std::nullopt;
     switch (kind) {
         case MessageKind::Role:
             return ReadRole(in);
-        case MessageKind::FullState:
-            return ReadFullState(in);
-        case MessageKind::Change: {
-            std::optional<ScreenUpdate> change = ReadUpdate(in);
-            if (!change)
-                return std::nullopt;
-            return ChangeMessage{std::move(*change)};
-        }
         case MessageKind::Bell:
             if (!in.Finished())
                 return std::nullopt;
@@ -175,6 +183,7 @@ std::optional<HostMessage> DecodeHostMessage(std::span<const std::uint8_t> bytes
 
 std::optional<JoinerMessage> DecodeJoinerMessage(std::span<const std::uint8_t> bytes) {
     WireReader in(bytes);
+    // A joiner's messages carry no flags: the whole first byte is the kind.
     const auto kind = static_cast<MessageKind>(in.U8());
     if (in.failed())
         return std::nullopt;

@@ -8,7 +8,9 @@
 //                                         Bell        the bell
 //                                         End         why the host ends the joining
 //
-// Numbers are little-endian. A joiner says hello first; the host answers with the role and a
+// The kind is the low four bits of the first byte; the screen's two messages carry the update's
+// flags in its top four (screen_update.h), every other message has them 0. Numbers are
+// little-endian. A joiner says hello first; the host answers with the role and a
 // full state, then sends changes, bells and, last, an end. A key is a character (form 0) or a
 // key without one, by its scan code (form 1), after the joiner's steady clock in milliseconds,
 // which may wrap: only the spacing of keys is read from it.
