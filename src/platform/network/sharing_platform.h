@@ -12,18 +12,19 @@
 #include <mutex>
 
 #include "console/platform.h"
+#include "platform/network/joiner_session.h"
 #include "platform/network/message_queue.h"
 #include "platform/network/screen_update.h"
 #include "platform/network/seat_keys.h"
 
-class SharingPlatform final : public Platform {
+class SharingPlatform final : public Platform, public SeatKeySink {
   public:
     SharingPlatform(Platform& inner, MessageSink& sink) : inner_(inner), sink_(sink) {}
 
     // A key of the seat that came at the moment (on the steady clock that the wrapped platform's
     // Now reads). Any thread may call it; it wakes the wait under way. False when the key was
     // dropped because the seat has kMostWaiting keys waiting.
-    bool SeatKey(const JoinerKey& key, Instant arrived);
+    bool SeatKey(const JoinerKey& key, Instant arrived) override;
 
     Instant Now() override { return inner_.Now(); }
     double LocalTimeOfDaySeconds() override { return inner_.LocalTimeOfDaySeconds(); }
