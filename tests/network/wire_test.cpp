@@ -284,6 +284,15 @@ TEST(ScreenDiffer, SendsOnlyWhatReallyChanged) {
 
     screen.SetCursor({5, 7, true, CursorShape::Underline});
     EXPECT_EQ(ChangeBytes(differ, screen), (Bytes{kCursor, 5, 7, 1}));
+    screen.SetCursor({5, 7, true, CursorShape::Block});
+    EXPECT_EQ(ChangeBytes(differ, screen), (Bytes{kCursor, 5, 7, 3}));
+    screen.SetCursor({9, 9, false, CursorShape::Underline});
+    EXPECT_EQ(ChangeBytes(differ, screen), (Bytes{kCursor, 9, 9, 0}));
+    // A hidden cursor moves unseen: the figures' steps move it there and back.
+    screen.SetCursor({14, 1, false, CursorShape::Underline});
+    EXPECT_TRUE(ChangeBytes(differ, screen).empty());
+    screen.SetCursor({14, 2, true, CursorShape::Underline});
+    EXPECT_EQ(ChangeBytes(differ, screen), (Bytes{kCursor, 14, 2, 1}));
 }
 
 TEST(ScreenDiffer, FollowsModesAndThePalette) {

@@ -74,7 +74,7 @@ void Compare(const Screen& screen, Screen& sent, bool all, std::uint64_t since,
         update.palette[i] = screen.palette()[i];
         sent.SetPaletteEntry(i, screen.palette()[i]);
     }
-    if (screen.cursor() != sent.cursor()) {
+    if (!SameCursorShown(screen.cursor(), sent.cursor())) {
         update.cursor = screen.cursor();
         sent.SetCursor(screen.cursor());
     }
@@ -100,6 +100,10 @@ void Compare(const Screen& screen, Screen& sent, bool all, std::uint64_t since,
 }
 
 }  // namespace
+
+bool SameCursorShown(const CursorState& a, const CursorState& b) {
+    return a.visible == b.visible && (!a.visible || a == b);
+}
 
 bool ApplyUpdate(const ScreenUpdate& update, Screen& screen) {
     if (!Fits(update, screen))
@@ -129,7 +133,8 @@ ScreenUpdate FullUpdateOf(const Screen& screen) {
 }
 
 bool SameScreen(const Screen& a, const Screen& b) {
-    if (a.mode() != b.mode() || a.palette() != b.palette() || a.cursor() != b.cursor())
+    if (a.mode() != b.mode() || a.palette() != b.palette() ||
+        !SameCursorShown(a.cursor(), b.cursor()))
         return false;
     for (int index = 0; index < CellCountOf(a.mode()); ++index) {
         const int row = RowOf(index);

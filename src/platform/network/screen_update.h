@@ -58,8 +58,13 @@ bool ApplyUpdate(const ScreenUpdate& update, Screen& screen);
 // Everything on the screen that is not blank, as an update that enters its mode.
 ScreenUpdate FullUpdateOf(const Screen& screen);
 
-// Whether two screens show the same: mode, palette, cursor, and the cells or pixels of the mode.
+// Whether two screens show the same: mode, palette, the cursor as shown, and the cells or pixels
+// of the mode.
 bool SameScreen(const Screen& a, const Screen& b);
+// Whether two cursors are shown the same: both hidden, wherever they stand, or both shown in the
+// same place and shape. The console moves its hidden cursor with every print (a figure's step
+// moves it there and back), and none of that is sent: it costs a move more than its figure.
+bool SameCursorShown(const CursorState& a, const CursorState& b);
 
 class ScreenDiffer {
   public:

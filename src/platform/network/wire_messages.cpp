@@ -12,6 +12,8 @@ template <typename... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
 };
+template <typename... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 constexpr int kFlagsShift = 4;
 constexpr std::uint8_t kKindBits = 0x0F;
