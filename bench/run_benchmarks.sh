@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Runs the game's benchmarks on this machine and prints their figures, each beside its target:
-# the real game in a pseudo-terminal (bench/pty_driver.cpp, which also draws the ball steps' pace
-# into BUILD_DIR/bench/ball_step_intervals.png), its terminal output against ncurses
-# (bench/curses_bytes.cpp), the console's pacing on a headless platform (bench/pacing.cpp), the
-# real window on a display of its own (bench/window_driver.cpp), each where it is built, and the
-# page in headless Chromium (bench/page_bench.sh). Takes about seven minutes.
+# Runs the game's benchmarks on this machine and prints their figures, each beside its target: the
+# real game in a pseudo-terminal (bench/pty_driver.cpp, which also draws the ball steps' pace into
+# BUILD_DIR/bench/ball_step_intervals.png), its terminal output against ncurses
+# (bench/curses_bytes.cpp), the wire's bytes of a shared game (bench/wire_bytes.cpp), the console's
+# pacing on a headless platform (bench/pacing.cpp), the real window on a display of its own
+# (bench/window_driver.cpp), each where it is built, and the page in headless Chromium
+# (bench/page_bench.sh). Takes about seven minutes.
 #
 #   bench/run_benchmarks.sh [BUILD_DIR] [--no-real-time] [pty_driver options...]
 #
@@ -27,6 +28,11 @@ status=0
 if [[ -x $bench/curses_bytes ]]; then
     echo
     "$bench/curses_bytes" || status=$?
+fi
+
+if [[ -x $bench/wire_bytes ]]; then
+    echo
+    "$bench/wire_bytes" || status=$?
 fi
 
 if [[ -x $bench/pacing_bench ]]; then

@@ -23,6 +23,8 @@ cases=(
     'platform/web/web_platform.cpp|#include "program/run_program.h"|a platform includes something but console/ and platform/'
     'platform/terminal/renderer.cpp|#include "shared/shared_screens.h"|a platform includes something but console/ and platform/'
     'classic/classic_shot.cpp|#include <unistd.h>|system headers outside src/platform'
+    'platform/network/seat_keys.cpp|#include "platform/terminal/renderer.h"|the network'"'"'s pieces include something but console/ and their own folder'
+    'platform/network/screen_mirror.h|#include <sys/socket.h>|system headers in src/platform/network'
     'unplaced/helper.cpp|#include "console/console.h"|source files outside the layers'
 )
 
