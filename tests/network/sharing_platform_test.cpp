@@ -144,6 +144,15 @@ TEST(SharingPlatform, MirrorFollowsAWholeDuel) {
     ExpectMirrorsFollowed(PlayShared(platform));
 }
 
+TEST(SharingPlatform, CountsTheBlinkFromItsStart) {
+    ScriptedPlatform platform;
+    platform.Advance(milliseconds(1234));
+    MessageQueue queue;
+    const SharingPlatform sharing(platform, queue);
+    platform.Advance(milliseconds(50));
+    EXPECT_EQ(sharing.blink_origin(), milliseconds(1234));
+}
+
 TEST(SharingPlatform, TheBellGoesToTheJoinersToo) {
     ScriptedPlatform platform;
     MessageQueue queue;

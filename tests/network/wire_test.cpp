@@ -231,6 +231,26 @@ TEST(Wire, JoinerMessagesThatBreakARuleAreRefused) {
     EXPECT_FALSE(DecodeJoinerMessage(seventeen).has_value());
 }
 
+TEST(Wire, TheBlinkPhaseIsBelowItsPeriod) {
+    using std::chrono::microseconds;
+    struct Case {
+        Instant since_origin;
+        int phase_ms;
+    };
+    const std::vector<Case> cases = {
+        {Instant{0}, 0},
+        {microseconds(228'290), 228},
+        {kBlinkPeriod - Instant{1}, 456},
+        {kBlinkPeriod, 0},
+        {kBlinkPeriod * 1000 + microseconds(1'500), 1},
+        {-microseconds(1'000), 455},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BlinkPhaseMsAt(c.since_origin), c.phase_ms) << c.since_origin.count();
+        EXPECT_LT(BlinkPhaseMsAt(c.since_origin), kBlinkPeriodMs);
+    }
+}
+
 TEST(Wire, OnlyRealKeysCanBeSent) {
     EXPECT_TRUE(SendableKey("a"));
     EXPECT_TRUE(SendableKey(ExtendedKey(ScanCode::kLeft)));

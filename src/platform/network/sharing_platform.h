@@ -19,7 +19,13 @@
 
 class SharingPlatform final : public Platform, public SeatKeySink {
   public:
-    SharingPlatform(Platform& inner, MessageSink& sink) : inner_(inner), sink_(sink) {}
+    // The blink is counted from now, on the wrapped platform's clock.
+    SharingPlatform(Platform& inner, MessageSink& sink)
+        : inner_(inner), sink_(sink), blink_origin_(inner.Now()) {}
+
+    // The moment the host's blink counts from, for the full states of the network thread
+    // (BlinkPhaseMsAt); it never changes, so any thread may read it.
+    Instant blink_origin() const { return blink_origin_; }
 
     // A key of the seat that came at the moment (on the steady clock that the wrapped platform's
     // Now reads). Any thread may call it; it wakes the wait under way. False when the key was
@@ -38,6 +44,7 @@ class SharingPlatform final : public Platform, public SeatKeySink {
   private:
     Platform& inner_;
     MessageSink& sink_;
+    const Instant blink_origin_;
     ScreenDiffer differ_;
     std::mutex seat_mutex_;
     SeatKeys seat_;  // under seat_mutex_

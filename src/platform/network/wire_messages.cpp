@@ -1,5 +1,6 @@
 #include "platform/network/wire_messages.h"
 
+#include <chrono>
 #include <type_traits>
 
 namespace {
@@ -96,6 +97,11 @@ std::optional<JoinerMessage> ReadKeys(WireReader& in) {
 }
 
 }  // namespace
+
+int BlinkPhaseMsAt(Instant since_origin) {
+    const Instant into = (since_origin % kBlinkPeriod + kBlinkPeriod) % kBlinkPeriod;
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(into).count());
+}
 
 bool SendableKey(const KeyValue& key) {
     return (key.size() == 1 && key[0] != '\0') ||

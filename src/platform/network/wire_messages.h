@@ -26,6 +26,7 @@
 #include <variant>
 #include <vector>
 
+#include "console/instant.h"
 #include "console/pc_keyboard.h"
 #include "platform/network/screen_update.h"
 
@@ -43,8 +44,16 @@ enum class MessageKind : std::uint8_t {
 
 // The most keys in one Keys message (98 bytes at most, under the 125 a client may send).
 inline constexpr int kMostKeysPerMessage = 16;
-// The character blink's whole period (lit, then dark) in milliseconds.
+// The character blink's whole period, lit and then dark, as the VGA text mode blinks: 32 frames
+// at 70.086 Hz. The cursor blinks twice in it.
+inline constexpr Instant kBlinkPeriod{456'580'000};
+// The period in whole milliseconds, rounded up: a phase on the wire is below it.
 inline constexpr int kBlinkPeriodMs = 457;
+
+// How far into its period the blink is, in milliseconds, at a time since the blink's origin
+// (the moment from which the host counts its blink). A joiner that gets the phase p at its
+// moment t blinks from the origin t - p, in step with the host to a millisecond.
+int BlinkPhaseMsAt(Instant since_origin);
 
 enum class Role : std::uint8_t { Seat = 0, Spectator = 1 };
 enum class EndReason : std::uint8_t {
