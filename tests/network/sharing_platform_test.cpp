@@ -190,6 +190,24 @@ TEST(SharingPlatform, SeatKeysComeAsTheyWereTyped) {
     EXPECT_EQ(keys.Pop(), "b");
 }
 
+// A seat key that is due is a key waiting: the game is not idle, and its waits end before they
+// begin, as they do for a key of the wrapped platform's own.
+TEST(SharingPlatform, ADueSeatKeyIsAKeyWaiting) {
+    ScriptedPlatform platform;
+    bool idle = false;
+    platform.WhenIdle([&](const Screen&) { idle = true; });
+    MessageQueue queue;
+    SharingPlatform sharing(platform, queue);
+    sharing.SeatKey({"a", 0}, milliseconds(0));
+    for (int i = 0; i < 3; ++i)
+        sharing.WaitForInput(milliseconds(1000));
+    EXPECT_FALSE(idle);
+    EXPECT_EQ(platform.Now(), milliseconds(0));
+    KeyQueue keys;
+    sharing.CollectKeys(keys);
+    EXPECT_EQ(keys.Pop(), "a");
+}
+
 // The seat's keys join the local keyboard's in the one queue: player 2 steps left from the seat,
 // then player 1 right from the keyboard.
 TEST(SharingPlatform, PlayerTwoPlaysFromTheSeat) {

@@ -21,6 +21,7 @@ void SharingPlatform::WaitForInput(Instant deadline) {
         const std::lock_guard lock(seat_mutex_);
         due = seat_.NextDue();
     }
+    // A seat key that is due is a key waiting, as one of the wrapped platform's own would be.
     if (due && *due <= inner_.Now())
         return;
     inner_.WaitForInput(due ? std::min(*due, deadline) : deadline);
