@@ -3,8 +3,10 @@
 // state does too; the seat's keys reach the game spaced, and player 2 plays from the seat.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/console.h"
@@ -206,6 +208,53 @@ TEST(SharingPlatform, ADueSeatKeyIsAKeyWaiting) {
     KeyQueue keys;
     sharing.CollectKeys(keys);
     EXPECT_EQ(keys.Pop(), "a");
+}
+
+// A platform with no keyboard and a clock that stands still, for the game's thread to poll as
+// fast as it can; it counts the wake-ups, which come from the other thread.
+class StillPlatform final : public Platform {
+  public:
+    Instant Now() override { return Instant{0}; }
+    double LocalTimeOfDaySeconds() override { return 0; }
+    void SleepUntil(Instant) override {}
+    void WaitForInput(Instant) override {}
+    void CollectKeys(KeyQueue&) override {}
+    void Show(const Screen&) override {}
+    void Bell() override {}
+    void WakeUp() override { ++wake_ups; }
+    std::atomic<int> wake_ups{0};
+};
+
+// The network thread gives keys while the game's thread takes them: none is lost or reordered,
+// a key that finds the seat full is given again once there is room, and each key taken wakes
+// the game.
+TEST(SharingPlatform, TakesSeatKeysFromAnotherThread) {
+    StillPlatform platform;
+    MessageQueue queue;
+    SharingPlatform sharing(platform, queue);
+    constexpr int kKeys = 500;
+    std::thread network([&] {
+        for (int i = 0; i < kKeys; ++i) {
+            const JoinerKey key{CharacterKey(static_cast<std::uint8_t>(1 + i % 255)), 0};
+            while (!sharing.SeatKey(key, milliseconds(0)))
+                std::this_thread::yield();
+        }
+    });
+    KeyQueue keys;
+    int taken = 0;
+    bool in_order = true;
+    while (taken < kKeys) {
+        sharing.CollectKeys(keys);
+        while (!keys.Empty()) {
+            in_order =
+                in_order && keys.Pop() == CharacterKey(static_cast<std::uint8_t>(1 + taken % 255));
+            ++taken;
+        }
+    }
+    network.join();
+    EXPECT_TRUE(in_order);
+    EXPECT_EQ(taken, kKeys);
+    EXPECT_EQ(platform.wake_ups.load(), kKeys);
 }
 
 // The seat's keys join the local keyboard's in the one queue: player 2 steps left from the seat,
