@@ -1,8 +1,8 @@
 // The wire's bytes over whole matches: a classic match and a duel played on the scripted
 // platform in virtual time, as the benchmark's other match scripts play them, with the sharing
 // platform between the game and the platform. Prints the bytes of a ball step, of a move, of the
-// whole match and of the largest full state, each beside the target of the design study, and
-// the sharing platform's own cost per changed show on this machine beside the wrapped platform's.
+// whole match and of the largest full state, each beside its target, and the sharing platform's
+// own cost per changed show on this machine beside the wrapped platform's.
 //
 //     wire_bytes [MOVES [SHOTS]]
 #include <chrono>
@@ -166,7 +166,7 @@ void Print(const char* name, const WireFigures& f) {
     Row("bytes per ball step, p90", f.step_bytes.Percentile(0.9), "B", "");
     Row("bytes per move, median", f.move_bytes.Median(), "B", "target 11-12 B");
     Row("bytes per move, p90", f.move_bytes.Percentile(0.9), "B", "");
-    Row("bytes of the whole match", static_cast<double>(f.match_bytes), "B", "study: 33-42 kB");
+    Row("bytes of the whole match", static_cast<double>(f.match_bytes), "B", "expected 33-42 kB");
     Row("largest full state", static_cast<double>(f.largest_full_state), "B", "at most 14.5 kB");
     Row("sharing show when changed, median", f.show_us.Median(), "us", "");
     Row("sharing show when changed, p99", f.show_us.Percentile(0.99), "us", "target < 200 us");
