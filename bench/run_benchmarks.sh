@@ -4,9 +4,10 @@
 # into BUILD_DIR/bench/ball_step_intervals.png), its ball's pace beside the least program that
 # paces itself, with and without the right to a real-time priority whatever --no-real-time says
 # (bench/pace_against_floor.cpp, drawn into pace_against_floor.png), its terminal output against
-# ncurses (bench/curses_bytes.cpp), the console's pacing on a headless platform (bench/pacing.cpp), the
-# real window on a display of its own (bench/window_driver.cpp), each where it is built, and the
-# page in headless Chromium (bench/page_bench.sh). Takes about twenty minutes.
+# ncurses (bench/curses_bytes.cpp), the wire's bytes of a shared game (bench/wire_bytes.cpp), the
+# console's pacing on a headless platform (bench/pacing.cpp), the real window on a display of its
+# own (bench/window_driver.cpp), each where it is built, and the page in headless Chromium
+# (bench/page_bench.sh). Takes about twenty minutes.
 #
 #   bench/run_benchmarks.sh [BUILD_DIR] [--no-real-time] [pty_driver options...]
 #
@@ -35,6 +36,11 @@ fi
 if [[ -x $bench/curses_bytes ]]; then
     echo
     "$bench/curses_bytes" || status=$?
+fi
+
+if [[ -x $bench/wire_bytes ]]; then
+    echo
+    "$bench/wire_bytes" || status=$?
 fi
 
 if [[ -x $bench/pacing_bench ]]; then

@@ -26,6 +26,8 @@ cases=(
     'computer/computer_seat.cpp|#include "platform/scripted/scripted_platform.h"|the computer includes something but console/'
     'options/program_options.cpp|#include "program/run_program.h"|the options include something but console/ and computer/'
     'classic/classic_shot.cpp|#include <unistd.h>|system headers outside src/platform'
+    'platform/network/seat_keys.cpp|#include "platform/terminal/renderer.h"|the network'"'"'s pieces include something but console/ and their own folder'
+    'platform/network/screen_mirror.h|#include <sys/socket.h>|system headers in src/platform/network'
     'unplaced/helper.cpp|#include "console/console.h"|source files outside the layers'
 )
 

@@ -1,0 +1,33 @@
+#include "platform/network/seat_keys.h"
+
+#include <algorithm>
+#include <chrono>
+
+bool SeatKeys::Offer(const JoinerKey& key, Instant arrived) {
+    if (waiting_.size() >= kMostWaiting)
+        return false;
+    Instant due = arrived;
+    if (last_sent_ms_) {
+        // The clock may wrap; a key that claims to be older than the last counts as at once.
+        const auto gap_ms = static_cast<std::int32_t>(key.sent_ms - *last_sent_ms_);
+        const Instant spaced = last_due_ + std::chrono::milliseconds(std::max(gap_ms, 0));
+        due = std::clamp(spaced, arrived, arrived + kLongestHold);
+    }
+    last_sent_ms_ = key.sent_ms;
+    last_due_ = due;
+    waiting_.push_back({key.key, due});
+    return true;
+}
+
+void SeatKeys::HandOver(Instant now, KeyQueue& queue) {
+    while (!waiting_.empty() && waiting_.front().due <= now) {
+        queue.Push(std::move(waiting_.front().key));
+        waiting_.pop_front();
+    }
+}
+
+std::optional<Instant> SeatKeys::NextDue() const {
+    if (waiting_.empty())
+        return std::nullopt;
+    return waiting_.front().due;
+}

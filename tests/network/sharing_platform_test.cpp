@@ -1,0 +1,283 @@
+// The sharing platform over the scripted platform: after every show a joiner's mirror, rebuilt
+// from nothing but the messages, equals the screen, through whole matches; a late joiner's full
+// state does too; the seat's keys reach the game spaced, and player 2 plays from the seat.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/console.h"
+#include "console/errors.h"
+#include "duel/duel_match.h"
+#include "duel/duel_test_helpers.h"
+#include "platform/network/screen_mirror.h"
+#include "platform/network/sharing_platform.h"
+#include "program/main_menu.h"
+#include "support/support.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// What the joiners of a shared run saw.
+struct SharedRun {
+    bool ended = false;  // by the game's own end
+    int shows = 0;
+    int changes = 0;
+    int bells = 0;
+    int mismatches = 0;  // shows after which the mirror was not the screen
+    int late_joins = 0;
+    int late_mismatches = 0;  // late joiners whose full state was not the screen
+    int first_mismatch = -1;  // the show
+};
+
+// Between the console and the sharing platform: after each show it feeds the mirror with every
+// message the show put out and compares, and every so often a joiner comes late and is given
+// the mirror's full state.
+class MirrorCheck final : public Platform {
+  public:
+    static constexpr int kLateJoinEvery = 37;
+
+    MirrorCheck(SharingPlatform& sharing, MessageQueue& queue, SharedRun& run)
+        : sharing_(sharing), queue_(queue), run_(run) {}
+
+    Instant Now() override { return sharing_.Now(); }
+    double LocalTimeOfDaySeconds() override { return sharing_.LocalTimeOfDaySeconds(); }
+    void SleepUntil(Instant deadline) override { sharing_.SleepUntil(deadline); }
+    void WaitForInput(Instant deadline) override { sharing_.WaitForInput(deadline); }
+    void CollectKeys(KeyQueue& queue) override { sharing_.CollectKeys(queue); }
+    void Bell() override {
+        sharing_.Bell();
+        Drain();
+    }
+    void WakeUp() override { sharing_.WakeUp(); }
+
+    void Show(const Screen& screen) override {
+        sharing_.Show(screen);
+        Drain();
+        ++run_.shows;
+        if (!SameScreen(mirror_.screen(), screen)) {
+            ++run_.mismatches;
+            if (run_.first_mismatch < 0)
+                run_.first_mismatch = run_.shows;
+        }
+        if (run_.shows % kLateJoinEvery == 0)
+            JoinLate(screen);
+    }
+
+  private:
+    void Drain() {
+        for (const WireBytes& message : queue_.TakeAll()) {
+            const std::optional<HostMessage> decoded = DecodeHostMessage(message);
+            ASSERT_TRUE(decoded.has_value());
+            run_.changes += std::holds_alternative<ChangeMessage>(*decoded) ? 1 : 0;
+            run_.bells += std::holds_alternative<BellMessage>(*decoded) ? 1 : 0;
+            ASSERT_TRUE(mirror_.Take(*decoded));
+        }
+    }
+
+    void JoinLate(const Screen& screen) {
+        ScreenMirror late;
+        ++run_.late_joins;
+        if (!late.Take(mirror_.FullState(0)) || !SameScreen(late.screen(), screen))
+            ++run_.late_mismatches;
+    }
+
+    SharingPlatform& sharing_;
+    MessageQueue& queue_;
+    SharedRun& run_;
+    ScreenMirror mirror_;
+};
+
+SharedRun PlayShared(ScriptedPlatform& platform) {
+    SharedRun run;
+    MessageQueue queue;
+    SharingPlatform sharing(platform, queue);
+    MirrorCheck check(sharing, queue, run);
+    Console con(check);
+    try {
+        MainMenu(con);
+    } catch (const ProgramEnd&) {
+        con.Show();
+        run.ended = true;
+    }
+    return run;
+}
+
+// The menu's choice, Enter at the win target (no end), the moves in turn, the shots in turn,
+// then Esc and J.
+void ScriptMatch(ScriptedPlatform& platform, const std::string& menu_key,
+                 const std::vector<KeyValue>& moves, int move_count,
+                 const std::vector<KeyValue>& shots, int shot_count) {
+    platform.TypeWhenIdle(menu_key);
+    platform.TypeWhenIdle("\r");
+    for (int i = 0; i < move_count; ++i)
+        platform.KeyWhenIdle(moves[static_cast<std::size_t>(i) % moves.size()]);
+    for (int i = 0; i < shot_count; ++i)
+        platform.KeyWhenIdle(shots[static_cast<std::size_t>(i) % shots.size()]);
+    platform.KeyWhenIdle("\x1b");
+    platform.KeyWhenIdle("j");
+}
+
+void ExpectMirrorsFollowed(const SharedRun& run) {
+    EXPECT_TRUE(run.ended);
+    EXPECT_EQ(run.mismatches, 0) << "first at show " << run.first_mismatch;
+    EXPECT_EQ(run.late_mismatches, 0);
+    EXPECT_GT(run.late_joins, 10);
+    // The ball's flights alone are hundreds of changed screens.
+    EXPECT_GT(run.changes, 300);
+}
+
+TEST(SharingPlatform, MirrorFollowsAWholeClassicMatch) {
+    ScriptedPlatform platform;
+    ScriptMatch(platform, "1", {"a", "q", "a", "a"}, 40, {" "}, 6);
+    ExpectMirrorsFollowed(PlayShared(platform));
+}
+
+TEST(SharingPlatform, MirrorFollowsAWholeDuel) {
+    ScriptedPlatform platform;
+    ScriptMatch(platform, "2",
+                {"s", "w", ExtendedKey(ScanCode::kDown), ExtendedKey(ScanCode::kUp), "d",
+                 ExtendedKey(ScanCode::kLeft)},
+                60, {" ", "\r"}, 6);
+    ExpectMirrorsFollowed(PlayShared(platform));
+}
+
+TEST(SharingPlatform, CountsTheBlinkFromItsStart) {
+    ScriptedPlatform platform;
+    platform.Advance(milliseconds(1234));
+    MessageQueue queue;
+    const SharingPlatform sharing(platform, queue);
+    platform.Advance(milliseconds(50));
+    EXPECT_EQ(sharing.blink_origin(), milliseconds(1234));
+}
+
+TEST(SharingPlatform, TheBellGoesToTheJoinersToo) {
+    ScriptedPlatform platform;
+    MessageQueue queue;
+    SharingPlatform sharing(platform, queue);
+    sharing.Bell();
+    EXPECT_EQ(platform.bells(), 1);
+    const std::vector<WireBytes> messages = queue.TakeAll();
+    ASSERT_EQ(messages.size(), 1u);
+    const std::optional<HostMessage> bell = DecodeHostMessage(messages[0]);
+    ASSERT_TRUE(bell.has_value());
+    EXPECT_TRUE(std::holds_alternative<BellMessage>(*bell));
+}
+
+// Two keys typed 100 ms apart that came together: the first at once, the second after its
+// spacing, and a wait for input lasts until it is due.
+TEST(SharingPlatform, SeatKeysComeAsTheyWereTyped) {
+    ScriptedPlatform platform;
+    platform.KeyAt(std::chrono::hours(1), "x");  // keeps the script going
+    MessageQueue queue;
+    SharingPlatform sharing(platform, queue);
+    ASSERT_TRUE(sharing.SeatKey({"a", 5000}, milliseconds(0)));
+    ASSERT_TRUE(sharing.SeatKey({"b", 5100}, milliseconds(0)));
+    KeyQueue keys;
+    sharing.CollectKeys(keys);
+    ASSERT_EQ(keys.Size(), 1u);
+    EXPECT_EQ(keys.Pop(), "a");
+
+    // The keys woke the wait: it ends at once.
+    sharing.WaitForInput(milliseconds(1000));
+    EXPECT_EQ(platform.Now(), milliseconds(0));
+    sharing.WaitForInput(milliseconds(1000));
+    EXPECT_EQ(platform.Now(), milliseconds(100));
+    sharing.CollectKeys(keys);
+    ASSERT_EQ(keys.Size(), 1u);
+    EXPECT_EQ(keys.Pop(), "b");
+}
+
+// A seat key that is due is a key waiting: the game is not idle, and its waits end before they
+// begin, as they do for a key of the wrapped platform's own.
+TEST(SharingPlatform, ADueSeatKeyIsAKeyWaiting) {
+    ScriptedPlatform platform;
+    bool idle = false;
+    platform.WhenIdle([&](const Screen&) { idle = true; });
+    MessageQueue queue;
+    SharingPlatform sharing(platform, queue);
+    sharing.SeatKey({"a", 0}, milliseconds(0));
+    for (int i = 0; i < 3; ++i)
+        sharing.WaitForInput(milliseconds(1000));
+    EXPECT_FALSE(idle);
+    EXPECT_EQ(platform.Now(), milliseconds(0));
+    KeyQueue keys;
+    sharing.CollectKeys(keys);
+    EXPECT_EQ(keys.Pop(), "a");
+}
+
+// A platform with no keyboard and a clock that stands still, for the game's thread to poll as
+// fast as it can; it counts the wake-ups, which come from the other thread.
+class StillPlatform final : public Platform {
+  public:
+    Instant Now() override { return Instant{0}; }
+    double LocalTimeOfDaySeconds() override { return 0; }
+    void SleepUntil(Instant) override {}
+    void WaitForInput(Instant) override {}
+    void CollectKeys(KeyQueue&) override {}
+    void Show(const Screen&) override {}
+    void Bell() override {}
+    void WakeUp() override { ++wake_ups; }
+    std::atomic<int> wake_ups{0};
+};
+
+// The network thread gives keys while the game's thread takes them: none is lost or reordered,
+// a key that finds the seat full is given again once there is room, and each key taken wakes
+// the game.
+TEST(SharingPlatform, TakesSeatKeysFromAnotherThread) {
+    StillPlatform platform;
+    MessageQueue queue;
+    SharingPlatform sharing(platform, queue);
+    constexpr int kKeys = 500;
+    std::thread network([&] {
+        for (int i = 0; i < kKeys; ++i) {
+            const JoinerKey key{CharacterKey(static_cast<std::uint8_t>(1 + i % 255)), 0};
+            while (!sharing.SeatKey(key, milliseconds(0)))
+                std::this_thread::yield();
+        }
+    });
+    KeyQueue keys;
+    int taken = 0;
+    bool in_order = true;
+    while (taken < kKeys) {
+        sharing.CollectKeys(keys);
+        while (!keys.Empty()) {
+            in_order =
+                in_order && keys.Pop() == CharacterKey(static_cast<std::uint8_t>(1 + taken % 255));
+            ++taken;
+        }
+    }
+    network.join();
+    EXPECT_TRUE(in_order);
+    EXPECT_EQ(taken, kKeys);
+    EXPECT_EQ(platform.wake_ups.load(), kKeys);
+}
+
+// The seat's keys join the local keyboard's in the one queue: player 2 steps left from the seat,
+// then player 1 right from the keyboard.
+TEST(SharingPlatform, PlayerTwoPlaysFromTheSeat) {
+    using namespace duel_scenario;
+    ScriptedPlatform platform;
+    MessageQueue queue;
+    SharingPlatform sharing(platform, queue);
+    platform.TypeWhenIdle("\r");
+    platform.WhenIdle([&](const Screen&) { sharing.SeatKey({kLeftKey, 0}, platform.Now()); });
+    Screen after_seat;
+    platform.AtShow([](const Screen& s) { return FigureAt(s, 14, 76, kPlayer2Glyph); }, {},
+                    [&](const Screen& s) { after_seat = s; });
+    platform.TypeWhenIdle("d");
+    Screen after_local;
+    platform.WhenIdle([&](const Screen& s) { after_local = s; });
+
+    Console con(sharing);
+    EXPECT_THROW(duel::Match(con), ScriptedPlatform::ScriptUsedUp);
+    EXPECT_TRUE(FigureAt(after_seat, 14, 4, kPlayer1Glyph));
+    EXPECT_TRUE(FigureAt(after_local, 14, 5, kPlayer1Glyph));
+    EXPECT_TRUE(FigureAt(after_local, 14, 76, kPlayer2Glyph));
+}
+
+}  // namespace
