@@ -19,7 +19,7 @@ build_dir=${DAXO_BUILD_DIR:-$root/build}
 daxo_packages() {
     case $1 in
         # The compiler, CMake, Ninja and the 8 x 16 code page 437 font of the graphics screen.
-        play) echo g++ cmake ninja-build console-data ;;
+        play) echo g++ cmake ninja-build console-data libwebsockets-dev ;;
         # The window platform.
         window) echo libsdl2-dev ;;
         # The web build; Node.js serves the page, Debian's own where the machine has none.

@@ -31,7 +31,7 @@ echo "install ok installed"
 TOOL
 chmod +x "$work/bin/id" "$work/bin/dpkg-query"
 
-play="g++ cmake ninja-build console-data"
+play="g++ cmake ninja-build console-data libwebsockets-dev"
 web="emscripten nodejs npm"
 bench_own="pkg-config libncurses-dev libxdamage-dev xvfb xdotool chromium"
 test_own="dpkg-dev file libgtest-dev zlib1g-dev tmux clang libclang-rt-14-dev lintian"
