@@ -233,11 +233,14 @@ HostServer::Service::~Service() {
     Stop();
 }
 
+// The context is woken under the mutex, so that it is never woken while Stop destroys it; after
+// Stop the messages go nowhere.
 void HostServer::Service::Broadcast(std::string message) {
-    {
-        const std::lock_guard lock(inbox_mutex_);
-        inbox_.push_back(std::make_shared<const std::string>(std::move(message)));
+    const std::lock_guard lock(inbox_mutex_);
+    if (context_ == nullptr) {
+        return;
     }
+    inbox_.push_back(std::make_shared<const std::string>(std::move(message)));
     lws_cancel_service(context_);
 }
 
@@ -248,6 +251,14 @@ void HostServer::Service::Stop() {
     stopping_ = true;
     lws_cancel_service(context_);
     thread_.join();
+    lws_context* context = nullptr;
+    {
+        const std::lock_guard lock(inbox_mutex_);
+        std::swap(context, context_);
+    }
+    // Destroying the context closes what is left; nothing may be told of that any more.
+    callbacks_ = {};
+    lws_context_destroy(context);
 }
 
 void HostServer::Service::Run() {
@@ -258,10 +269,6 @@ void HostServer::Service::Run() {
         }
         lws_service(context_, 0);
     }
-    // Destroying the context closes what is left; nothing may be told of that any more.
-    callbacks_ = {};
-    lws_context_destroy(context_);
-    context_ = nullptr;
 }
 
 int HostServer::Service::Callback(lws* wsi, lws_callback_reasons reason, void* user, void* in,

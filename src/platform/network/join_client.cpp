@@ -89,7 +89,6 @@ JoinClient::Connection::Connection(const JoinUrl& url, JoinCallbacks callbacks, 
     connect.port = url_.address.port;
     connect.path = kSocketPath;
     connect.host = host_.c_str();
-    connect.origin = options_.origin.empty() ? nullptr : options_.origin.c_str();
     connect.protocol = kProtocol;
     connect.pwsi = &wsi_;
     if (url_.tls) {
@@ -108,48 +107,45 @@ JoinClient::Connection::~Connection() {
     Leave();
 }
 
+// The context is woken under the mutex, so that it is never woken while Leave destroys it.
 void JoinClient::Connection::Send(std::string message) {
-    {
-        const std::lock_guard lock(outbox_mutex_);
-        outbox_.push_back(std::move(message));
-    }
+    const std::lock_guard lock(outbox_mutex_);
+    outbox_.push_back(std::move(message));
     if (context_ != nullptr) {
         lws_cancel_service(context_);
     }
 }
 
 void JoinClient::Connection::HoldReading(bool hold) {
-    {
-        const std::lock_guard lock(outbox_mutex_);
-        hold_wanted_ = hold ? 1 : 0;
-    }
+    const std::lock_guard lock(outbox_mutex_);
+    hold_wanted_ = hold ? 1 : 0;
     if (context_ != nullptr) {
         lws_cancel_service(context_);
     }
 }
 
 void JoinClient::Connection::Leave() {
-    if (!thread_.joinable()) {
-        if (context_ != nullptr) {
-            lws_context_destroy(context_);
-            context_ = nullptr;
-        }
-        return;
+    if (thread_.joinable()) {
+        leaving_ = true;
+        lws_cancel_service(context_);
+        thread_.join();
     }
-    leaving_ = true;
-    lws_cancel_service(context_);
-    thread_.join();
+    // The joiner's own end is no news to it.
+    ended_ = true;
+    lws_context* context = nullptr;
+    {
+        const std::lock_guard lock(outbox_mutex_);
+        std::swap(context, context_);
+    }
+    if (context != nullptr) {
+        lws_context_destroy(context);
+    }
 }
 
 void JoinClient::Connection::Run() {
     while (!done_ && !leaving_) {
         lws_service(context_, 0);
     }
-    if (leaving_) {
-        ended_ = true;  // the joiner's own end is no news to it
-    }
-    lws_context_destroy(context_);
-    context_ = nullptr;
 }
 
 int JoinClient::Connection::Callback(lws* wsi, lws_callback_reasons reason, void* user, void* in,

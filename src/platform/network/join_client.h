@@ -24,8 +24,6 @@ struct JoinCallbacks {
 };
 
 struct JoinOptions {
-    // The Origin a browser would send; empty sends none, as a program of the joiner's own does.
-    std::string origin;
     // Over TLS, accept a certificate the host signed itself (a host's own certificate is often
     // that); the name in it is still checked.
     bool allow_self_signed = false;
