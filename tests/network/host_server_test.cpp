@@ -55,6 +55,18 @@ class Watched {
     std::condition_variable changed_;
 };
 
+// Whether the calling thread holds off the signals the game handles.
+bool GameSignalsBlockedHere() {
+    sigset_t mask;
+    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGWINCH, SIGCONT, SIGTSTP}) {
+        if (sigismember(&mask, signal) != 1) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The game's side of the host.
 struct HostSide {
     Watched watched;
@@ -63,10 +75,18 @@ struct HostSide {
     std::vector<std::string> seat_messages;
     std::vector<std::string> log;
     ViewerCounts counts;
+    bool signals_blocked = true;  // on the server's thread, at every broadcast seen
 
     HostServerCallbacks Callbacks() {
         return {
-            .broadcast_seen = [this](std::string_view) { watched.Update([&] { ++seen; }); },
+            .broadcast_seen =
+                [this](std::string_view) {
+                    const bool blocked = GameSignalsBlockedHere();
+                    watched.Update([&] {
+                        ++seen;
+                        signals_blocked = signals_blocked && blocked;
+                    });
+                },
             .full_state =
                 [this] {
                     std::string state;
@@ -104,7 +124,11 @@ class Joiner {
               JoinCallbacks{
                   .message =
                       [this](std::string_view message) {
-                          watched_.Update([&] { messages_.emplace_back(message); });
+                          const bool blocked = GameSignalsBlockedHere();
+                          watched_.Update([&] {
+                              messages_.emplace_back(message);
+                              signals_blocked_ = signals_blocked_ && blocked;
+                          });
                       },
                   .ended = [this](const JoinEnd& end) { watched_.Update([&] { end_ = end; }); },
               },
@@ -127,6 +151,11 @@ class Joiner {
         const std::lock_guard lock(watched_.Mutex());
         return end_;
     }
+    // Whether the client's thread held off the game's signals at every message.
+    bool SignalsBlocked() {
+        const std::lock_guard lock(watched_.Mutex());
+        return signals_blocked_;
+    }
     std::vector<std::string> Messages() {
         const std::lock_guard lock(watched_.Mutex());
         return messages_;
@@ -136,6 +165,7 @@ class Joiner {
     Watched watched_;
     std::vector<std::string> messages_;
     std::optional<JoinEnd> end_;
+    bool signals_blocked_ = true;
     std::unique_ptr<JoinClient> client_;
 };
 
@@ -499,6 +529,12 @@ TEST_F(HostServerTest, ADepartedViewerEndsNothingAndTheGamesSignalsStayItsOwn) {
     Joiner next(SpectatorUrl());
     EXPECT_TRUE(next.WaitForMessages(1));
     sigaction(SIGPIPE, &before, nullptr);
+    // Neither the server's thread nor the client's takes a signal meant for the game.
+    EXPECT_FALSE(GameSignalsBlockedHere()) << "the test's own thread takes them";
+    const std::lock_guard lock(host_.watched.Mutex());
+    EXPECT_GT(host_.seen, 0);
+    EXPECT_TRUE(host_.signals_blocked);
+    EXPECT_TRUE(next.SignalsBlocked());
 }
 
 TEST_F(HostServerTest, AnAddressInUseIsOneLine) {
