@@ -169,28 +169,50 @@ class Joiner {
     std::unique_ptr<JoinClient> client_;
 };
 
+// A plain socket to the server, for what no well-behaved client sends.
+class RawClient {
+  public:
+    explicit RawClient(std::uint16_t port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawClient() { close(fd_); }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+
+    void Send(const std::string& bytes) { send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+
+    // What comes until the server closes, or until nothing has come for `patience`.
+    std::string Read(std::chrono::milliseconds patience, bool* closed = nullptr) {
+        const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(patience).count();
+        timeval wait{static_cast<time_t>(micros / 1000000),
+                     static_cast<suseconds_t>(micros % 1000000)};
+        setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        std::string answer;
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((got = recv(fd_, buffer, sizeof buffer, 0)) > 0) {
+            answer.append(buffer, static_cast<std::size_t>(got));
+        }
+        if (closed != nullptr) {
+            *closed = got == 0;
+        }
+        return connected_ ? answer : "(no connection)";
+    }
+
+  private:
+    int fd_;
+    bool connected_ = false;
+};
+
 // What a plain socket gets back for the bytes it sends, up to the server's close or a second.
 std::string Exchange(std::uint16_t port, const std::string& request) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return "(no connection)";
-    }
-    timeval patience{1, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
-    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-    std::string answer;
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = recv(fd, buffer, sizeof buffer, 0)) > 0) {
-        answer.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(fd);
-    return answer;
+    RawClient client(port);
+    client.Send(request);
+    return client.Read(1s);
 }
 
 std::string StatusLine(const std::string& answer) {
@@ -323,8 +345,8 @@ TEST_F(HostServerTest, AtMostEightSpectators) {
 
 // The opening of a WebSocket from a browser's page, as far as the server's answer: 101 or a
 // refusal.
-std::string Upgrade(std::uint16_t port, const std::string& origin,
-                    const std::string& path = "/ws") {
+std::string UpgradeRequest(std::uint16_t port, const std::string& origin,
+                           const std::string& path = "/ws") {
     std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
                           "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                           "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
@@ -332,8 +354,17 @@ std::string Upgrade(std::uint16_t port, const std::string& origin,
     if (!origin.empty()) {
         request += "Origin: " + origin + "\r\n";
     }
-    const std::string line = StatusLine(Exchange(port, request + "\r\n"));
+    return request + "\r\n";
+}
+
+std::string StatusOf(const std::string& answer) {
+    const std::string line = StatusLine(answer);
     return line.substr(std::min(line.size(), line.find(' ') + 1));
+}
+
+std::string Upgrade(std::uint16_t port, const std::string& origin,
+                    const std::string& path = "/ws") {
+    return StatusOf(Exchange(port, UpgradeRequest(port, origin, path)));
 }
 
 TEST_F(HostServerTest, OnlyTheHostsOwnPagesMayConnect) {
@@ -351,6 +382,37 @@ TEST_F(HostServerTest, OnlyTheHostsOwnPagesMayConnect) {
         EXPECT_EQ(Upgrade(port, origin), "101 Switching Protocols") << origin;
     }
     EXPECT_EQ(Upgrade(port, "", "/elsewhere"), "404 Not Found");
+}
+
+TEST_F(HostServerTest, ACodeMustComeSoonAndFewMayWaitForTheirs) {
+    config_.code_patience = 1s;
+    Start();
+    const std::uint16_t port = server_->Port();
+    {
+        RawClient mute(port);
+        mute.Send(UpgradeRequest(port, ""));
+        bool closed = false;
+        const std::string answer = mute.Read(4s, &closed);
+        EXPECT_EQ(StatusOf(answer), "101 Switching Protocols");
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(host_.Logged("sent no code"));
+    }
+    config_.code_patience = 5s;
+    server_.reset();
+    Start();
+    const std::uint16_t again = server_->Port();
+    std::vector<std::unique_ptr<RawClient>> waiting;
+    for (int i = 0; i < 16; ++i) {
+        waiting.push_back(std::make_unique<RawClient>(again));
+        waiting.back()->Send(UpgradeRequest(again, ""));
+        ASSERT_EQ(StatusOf(waiting.back()->Read(200ms)), "101 Switching Protocols") << i;
+    }
+    EXPECT_EQ(Upgrade(again, ""), "503 Service Unavailable");
+    EXPECT_TRUE(host_.Logged("too many waiting for their code"));
+    // One that leaves makes room.
+    waiting.pop_back();
+    Joiner seat(Url(config_.seat_code));
+    EXPECT_TRUE(WaitForCounts({true, 0}));
 }
 
 TEST_F(HostServerTest, RuleBreakersAreDroppedAndTheRestGoOn) {
