@@ -599,6 +599,47 @@ TEST_F(HostServerTest, ADepartedViewerEndsNothingAndTheGamesSignalsStayItsOwn) {
     EXPECT_TRUE(next.SignalsBlocked());
 }
 
+TEST_F(HostServerTest, TheHostSpeaksTlsWithACertificateAndKey) {
+    const fs::path cert = folder_ / "cert.pem";
+    const fs::path key = folder_ / "key.pem";
+    const std::string make =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
+        " -addext subjectAltName=IP:127.0.0.1 -keyout " +
+        key.string() + " -out " + cert.string() + " >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) {
+        GTEST_SKIP() << "openssl cannot make a certificate here";
+    }
+    config_.cert_file = cert.string();
+    config_.key_file = key.string();
+    Start();
+    JoinUrl url = SpectatorUrl();
+    url.tls = true;
+    Joiner secure(url, {.allow_self_signed = true});
+    EXPECT_TRUE(secure.WaitForMessage("full 0"));
+    server_->Broadcast("geheim");
+    EXPECT_TRUE(secure.WaitForMessage("geheim"));
+    // Without TLS there is no way in; nor for a joiner that trusts only known certificates.
+    Joiner plain(SpectatorUrl());
+    ASSERT_TRUE(plain.WaitForEnd());
+    EXPECT_EQ(plain.WaitForEnd()->status, 1);
+    Joiner wary(url);
+    ASSERT_TRUE(wary.WaitForEnd());
+    EXPECT_EQ(wary.WaitForEnd()->status, 1);
+    EXPECT_TRUE(wary.Messages().empty());
+}
+
+TEST_F(HostServerTest, AWrongCertificateIsOneLine) {
+    config_.cert_file = (folder_ / "missing.pem").string();
+    config_.key_file = (folder_ / "missing.key").string();
+    try {
+        Start();
+        FAIL() << "a server started without its certificate";
+    } catch (const HostServerError& error) {
+        EXPECT_EQ(std::string(error.what()).find('\n'), std::string::npos);
+        EXPECT_NE(std::string(error.what()).find("certificate"), std::string::npos) << error.what();
+    }
+}
+
 TEST_F(HostServerTest, AnAddressInUseIsOneLine) {
     Start();
     config_.listen.port = server_->Port();
