@@ -25,6 +25,13 @@
 #include "platform/network/host_server.h"
 #include "platform/network/join_client.h"
 
+// What the leak checker of a sanitizer build leaves alone: OpenSSL's global state, which the
+// network library sets up for TLS and never frees, and what the library itself loses when a
+// context cannot listen (the address in use). Nothing of the game's own code is in these.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libcrypto.so\nleak:libssl.so\nleak:libwebsockets.so\n";
+}
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -504,6 +511,7 @@ TEST_F(HostServerTest, ASilentViewerIsDroppedAListeningOneIsNot) {
     std::this_thread::sleep_for(3s);
     server_->Broadcast("noch da");
     EXPECT_TRUE(listening.WaitForMessage("noch da"));
+    const std::lock_guard lock(host_.watched.Mutex());
     EXPECT_EQ(host_.counts.spectators, 1u);
 }
 
