@@ -648,6 +648,21 @@ TEST_F(HostServerTest, AWrongCertificateIsOneLine) {
     }
 }
 
+TEST_F(HostServerTest, ListensOnANamedAddress) {
+    config_.listen.host = "localhost";
+    Start();
+    Joiner joiner(JoinUrl{false, {"localhost", server_->Port()}, config_.spectator_code});
+    EXPECT_TRUE(joiner.WaitForMessage("full 0"));
+    config_.listen = HostAddress{"nosuchhost.invalid", 0};
+    try {
+        HostServer unknown(config_, {});
+        FAIL() << "listened on an unknown name";
+    } catch (const HostServerError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "cannot listen on nosuchhost.invalid:0: no such address");
+    }
+}
+
 TEST_F(HostServerTest, AnAddressInUseIsOneLine) {
     Start();
     config_.listen.port = server_->Port();

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <libwebsockets.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -84,6 +85,23 @@ std::vector<std::string> InterfaceAddresses() {
     }
     freeifaddrs(list);
     return found;
+}
+
+// The numeric address a listen address names (the library binds to numeric addresses and
+// interface names only); empty when the name is not known.
+std::string NumericAddress(const std::string& host) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
+        return {};
+    }
+    char text[NI_MAXHOST] = "";
+    const int failed = getnameinfo(found->ai_addr, found->ai_addrlen, text, sizeof text, nullptr, 0,
+                                   NI_NUMERICHOST);
+    freeaddrinfo(found);
+    return failed == 0 ? text : "";
 }
 
 // The origins of pages this host itself serves: its address as the links name it, and the
@@ -194,9 +212,13 @@ HostServer::Service::Service(HostServerConfig config, HostServerCallbacks callba
     idle_policy_.secs_since_valid_hangup =
         static_cast<std::uint16_t>(std::max<long>(1, config_.silence_limit.count()));
 
+    const std::string bound = NumericAddress(config_.listen.host);
+    if (bound.empty()) {
+        throw HostServerError("cannot listen on " + config_.listen.Text() + ": no such address");
+    }
     lws_context_creation_info info{};
     info.port = config_.listen.port;
-    info.iface = config_.listen.host.c_str();
+    info.iface = bound.c_str();
     info.protocols = protocols_;
     info.user = this;
     info.max_http_header_data = static_cast<unsigned short>(config_.longest_head);
@@ -204,7 +226,7 @@ HostServer::Service::Service(HostServerConfig config, HostServerCallbacks callba
     info.timeout_secs = static_cast<unsigned int>(config_.code_patience.count());
     info.retry_and_idle_policy = &idle_policy_;
     info.options = LWS_SERVER_OPTION_VALIDATE_UTF8;
-    if (!config_.listen.IsIpv6() && !IsWildcard(config_.listen.host)) {
+    if (bound.find(':') == std::string::npos && !IsWildcard(bound)) {
         info.options |= LWS_SERVER_OPTION_DISABLE_IPV6;
     }
     const bool tls = !config_.cert_file.empty();
