@@ -519,7 +519,16 @@ TEST_F(HostServerTest, TheGamesEndReachesEveryJoiner) {
     Start();
     Joiner seat(SeatUrl());
     Joiner spectator(SpectatorUrl());
-    ASSERT_TRUE(WaitForCounts({true, 1}));
+    // One that reads nothing cannot hear the end; the host ends all the same.
+    Joiner stopped(SpectatorUrl());
+    ASSERT_TRUE(WaitForCounts({true, 2}));
+    ASSERT_TRUE(stopped.WaitForMessages(1));
+    stopped.Client().HoldReading(true);
+    // At a pace the readers keep up with, so that they get every message as itself.
+    for (int i = 0; i < 300; ++i) {
+        server_->Broadcast(std::string(1024, 'f'));
+        std::this_thread::sleep_for(1ms);
+    }
     server_->Broadcast("letztes Bild");
     ASSERT_TRUE(seat.WaitForMessage("letztes Bild"));
     server_->Stop();
