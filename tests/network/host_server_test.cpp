@@ -672,6 +672,20 @@ TEST_F(HostServerTest, ListensOnANamedAddress) {
     }
 }
 
+TEST_F(HostServerTest, ListensAndJoinsOverIpv6Loopback) {
+    config_.listen.host = "::1";
+    try {
+        Start();
+    } catch (const HostServerError&) {
+        GTEST_SKIP() << "no IPv6 loopback here";
+    }
+    Joiner joiner(JoinUrl{false, {"::1", server_->Port()}, config_.seat_code});
+    EXPECT_TRUE(joiner.WaitForMessage("full 0"));
+    // The server listens on ::1 alone: its port on IPv4's loopback takes nobody.
+    RawClient elsewhere(server_->Port());
+    EXPECT_EQ(elsewhere.Read(100ms), "(no connection)");
+}
+
 TEST_F(HostServerTest, AnAddressInUseIsOneLine) {
     Start();
     config_.listen.port = server_->Port();
