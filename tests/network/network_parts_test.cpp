@@ -261,6 +261,16 @@ TEST(ViewerRules, TheKeyRateAllowsAPersonAndABurstButNotAFlood) {
     }
 }
 
+TEST(ViewerRules, ASpectatorsFloodDropsItToo) {
+    const Clock::time_point start{};
+    ViewerRules spectator = Rules(start);
+    spectator.Take(kOtherCode, start);
+    for (int i = 0; i < 60; ++i) {
+        ASSERT_EQ(spectator.Take("k", start).kind, Kind::ignore);
+    }
+    EXPECT_EQ(spectator.Take("k", start).kind, Kind::drop);
+}
+
 TEST(ViewerRules, TheRateIsRegainedAfterAPause) {
     const Clock::time_point start{};
     ViewerRules rules = Rules(start);
