@@ -1,6 +1,7 @@
 // The joiner's side: connects to the host a link names, sends the link's code as its first
 // message, hands every message the host sends to a callback and sends the joiner's own (its keys).
-// It runs on a thread of its own; its callbacks run there.
+// It runs on a thread of its own; its callbacks run there, but for an `ended` that the constructor
+// already knows (an address that cannot be connected to at all), which comes from the constructor.
 #pragma once
 
 #include <functional>
