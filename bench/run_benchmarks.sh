@@ -48,6 +48,11 @@ if [[ -x $bench/pacing_bench ]]; then
     "$bench/pacing_bench" "${rights[@]}" || status=$?
 fi
 
+if [[ -x $bench/host_broadcast_bench ]]; then
+    echo
+    "$bench/host_broadcast_bench" || status=$?
+fi
+
 if [[ -x $bench/window_driver && -x $build_dir/daxo-window ]] && command -v Xvfb >/dev/null &&
     command -v xdotool >/dev/null; then
     echo

@@ -18,7 +18,8 @@ build_dir=${DAXO_BUILD_DIR:-$root/build}
 # daxo_packages PURPOSE: the packages of one purpose, each purpose adding to the ones it builds on.
 daxo_packages() {
     case $1 in
-        # The compiler, CMake, Ninja and the 8 x 16 code page 437 font of the graphics screen.
+        # The compiler, CMake, Ninja, the 8 x 16 code page 437 font of the graphics screen and the
+        # WebSocket library that hosting and joining are built on.
         play) echo g++ cmake ninja-build console-data ;;
         # The window platform.
         window) echo libsdl2-dev ;;
@@ -42,12 +43,13 @@ daxo_packages() {
             ;;
         # Every stage of the test command: the suite (GoogleTest, zlib to read the screenshots
         # back, tmux and Xvfb for the end-to-end tests), clang for the fuzzers, the packages and
-        # their checks, the page in Chromium; its build holds the benchmarks too.
+        # their checks, the page in Chromium, libwebsockets for the host's server (not yet part of
+        # the game) and openssl for its test certificate; its build holds the benchmarks too.
         test)
             daxo_packages bench
             daxo_packages package
-            echo libgtest-dev zlib1g-dev tmux clang libclang-rt-14-dev
-            echo lintian desktop-file-utils appstream man-db fakeroot
+            echo libgtest-dev zlib1g-dev tmux clang libclang-rt-14-dev libwebsockets-dev
+            echo lintian desktop-file-utils appstream man-db fakeroot openssl
             ;;
         *)
             echo "setup.sh: no such purpose: $1" >&2

@@ -4,6 +4,7 @@
 #   platform/*        the implementations of the platform interface: console/ and platform/ only
 #   platform/network  the sharing of the game, pure: console/ and its own folder only, no system
 #                     header (the layer that carries its messages, with the sockets, is apart)
+#   platform/websocket  that layer, and its plain rules: console/, platform/network and itself
 #   daxo_*main.cpp    the mains: everything; only they pick a platform
 #   options/          the command line the mains share: console/, computer/ and itself
 #   program/          the menu and the program's run: everything but a platform
@@ -68,6 +69,8 @@ never program platform "the program layer includes a platform (only the mains pi
 only platform 'console|platform' "a platform includes something but console/ and platform/"
 only platform/network 'console|platform/network' \
     "the network's pieces include something but console/ and their own folder"
+only platform/websocket 'console|platform/network|platform/websocket' \
+    "the WebSocket layer includes something but console/, platform/network and its own folder"
 network_system=$(grep -rnE '#include <(termios|unistd|poll|signal|fcntl|pty|SDL[^>]*|emscripten[^>]*|sys/[^>]*|netinet/[^>]*|arpa/[^>]*|libwebsockets)\.h>' \
     --include='*.h' --include='*.cpp' platform/network)
 [[ -z $network_system ]] || report "system headers in src/platform/network" "$network_system"

@@ -34,8 +34,9 @@ chmod +x "$work/bin/id" "$work/bin/dpkg-query"
 play="g++ cmake ninja-build console-data"
 web="emscripten nodejs npm"
 bench_own="pkg-config libncurses-dev libxdamage-dev xvfb xdotool chromium"
-test_own="dpkg-dev file libgtest-dev zlib1g-dev tmux clang libclang-rt-14-dev lintian"
-test_own+=" desktop-file-utils appstream man-db fakeroot"
+test_own="dpkg-dev file libgtest-dev zlib1g-dev tmux clang libclang-rt-14-dev libwebsockets-dev"
+test_own+=" lintian"
+test_own+=" desktop-file-utils appstream man-db fakeroot openssl"
 
 # expect_missing "COMMAND [ARGS]" "INSTALLED" "MISSING": the command, on a machine with the
 # packages INSTALLED, stops and asks for MISSING, in this order.
