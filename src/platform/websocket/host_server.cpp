@@ -24,6 +24,9 @@
 
 namespace {
 
+// How finely the library keeps its idle timers.
+constexpr std::chrono::seconds kValidityTick{1};
+
 constexpr const char* kProtocol = "daxo";
 constexpr std::string_view kSocketPath = "/ws";
 // A viewer's kernel send buffer is kept small, so that one who does not read is seen to fall
@@ -531,7 +534,9 @@ void HostServer::Service::Closed(lws* wsi) {
     if (!viewer.logged_end && !stopping_) {
         if (viewer.rules.Role() == ViewerRole::waiting) {
             Log("dropped " + viewer.peer + ": sent no code");
-        } else if (silent >= config_.silence_limit) {
+        } else if (silent + kValidityTick >= config_.silence_limit) {
+            // The library hangs up a viewer silent for the limit by a timer of whole seconds,
+            // which may come a little before our own count of the silence reaches it.
             Log("dropped " + viewer.peer + ": silent for " +
                 std::to_string(config_.silence_limit.count()) + " s");
         }
