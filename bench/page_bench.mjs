@@ -37,6 +37,9 @@ const kP99Target = 1;       // ms
 const kIdleTarget = 1;      // %
 const kOverFloorTarget = 0.5;  // percentage points of one core, all processes
 const kStartUpTarget = 150;    // ms, median
+// The browser's thread that reads the gamepads while a page listens for them, some sixty times a
+// second whether or not there are any.
+const kPadPollingThread = 'Gamepad polling';
 
 function option(name, fallback) {
   const at = process.argv.indexOf(name);
@@ -129,15 +132,17 @@ function descendants(pid) {
   return found;
 }
 
-// The processor time each thread of the process tree has run so far, in ns, by thread.
+// The processor time each thread of the process tree has run so far, in ns, and its name, by
+// thread.
 function threadTimes(pid) {
   const times = new Map();
   for (const member of descendants(pid)) {
     try {
       for (const thread of readdirSync(`/proc/${member}/task`)) {
-        const ns = Number(readFileSync(`/proc/${member}/task/${thread}/schedstat`, 'utf8')
-                              .split(' ')[0]);
-        times.set(`${member}/${thread}`, ns);
+        const task = `/proc/${member}/task/${thread}`;
+        const ns = Number(readFileSync(`${task}/schedstat`, 'utf8').split(' ')[0]);
+        const name = readFileSync(`${task}/comm`, 'utf8').trim();
+        times.set(`${member}/${thread}`, { ns, name });
       }
     } catch {
       // ended meanwhile
@@ -146,12 +151,14 @@ function threadTimes(pid) {
   return times;
 }
 
-// What the threads ran between two readings; a thread that ended meanwhile counts with what
-// it had at the first reading, one that began with all it ran.
-function ranBetween(before, after) {
+// What the threads ran between two readings, those of the given name or all; a thread that
+// ended meanwhile counts with what it had at the first reading, one that began with all it ran.
+function ranBetween(before, after, name = null) {
   let ns = 0;
-  for (const [thread, time] of after)
-    ns += time - (before.get(thread) || 0);
+  for (const [thread, time] of after) {
+    if (name === null || time.name === name)
+      ns += time.ns - (before.get(thread)?.ns || 0);
+  }
   return ns;
 }
 
@@ -199,6 +206,7 @@ async function idleShares(page, cdp, gamePid, floorPid, seconds) {
     main: 100 * (tasksAfter - tasksBefore) / (wallNs / 1e9),
     whole: 100 * ranBetween(gameBefore, gameAfter) / wallNs,
     floor: floorPid ? 100 * ranBetween(floorBefore, floorAfter) / wallNs : NaN,
+    padPolling: 100 * ranBetween(gameBefore, gameAfter, kPadPollingThread) / wallNs,
   };
 }
 
@@ -312,6 +320,7 @@ try {
     rows.push([`idle: ${name}, all processes`, shares.whole, '%', null]);
     rows.push([`  floor page (${blinkText})`, shares.floor, '%', null]);
     rows.push(['  the game over the floor', shares.whole - shares.floor, 'pp', kOverFloorTarget]);
+    rows.push(['  of it the browser looking for gamepads', shares.padPolling, 'pp', null]);
   };
 
   await page.goto(server.url);

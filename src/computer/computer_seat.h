@@ -26,6 +26,7 @@ class ComputerSeat final : public Platform {
     void SleepUntil(Instant deadline) override { inner_.SleepUntil(deadline); }
     void PaceUntil(Instant deadline) override { inner_.PaceUntil(deadline); }
     void WaitForInput(Instant deadline) override;
+    Instant IdleWaitLimit() const override { return inner_.IdleWaitLimit(); }
     void CollectKeys(KeyQueue& queue) override;
     void Show(const Screen& screen) override;
     void Bell() override { inner_.Bell(); }

@@ -31,11 +31,6 @@ constexpr std::uint8_t kDown = 31;
 
 constexpr int kTabWidth = 8;
 
-// The longest the console lets the platform wait for a key while there is nothing else to do (an
-// idle poll, the number entry) before it looks at the keyboard again. A key ends the wait at once,
-// so the length only bounds how often an idle game wakes.
-constexpr Instant kIdleWait = std::chrono::milliseconds(100);
-
 }  // namespace
 
 void Console::SetForeground(int colour) {
@@ -95,7 +90,7 @@ KeyValue Console::PollKey() {
     // The game polls in tight loops. When nothing happened since the last empty poll, not even
     // a pause, the game is idle: the platform may give the processor up until a key arrives.
     if (empty_polls_ > 0) {
-        platform_.WaitForInput(platform_.Now() + kIdleWait);
+        platform_.WaitForInput(platform_.Now() + platform_.IdleWaitLimit());
         platform_.CollectKeys(keys_);
         if (!keys_.Empty()) {
             empty_polls_ = 0;
@@ -115,7 +110,7 @@ KeyValue Console::WaitForKey() {
         if (!keys_.Empty())
             return keys_.Pop();
         platform_.Show(screen_);
-        platform_.WaitForInput(platform_.Now() + kIdleWait);
+        platform_.WaitForInput(platform_.Now() + platform_.IdleWaitLimit());
     }
 }
 

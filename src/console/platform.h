@@ -35,6 +35,12 @@ class Platform {
     // when the game polls again and again with nothing to do; returns the moment a key arrives.
     virtual void WaitForInput(Instant deadline) = 0;
 
+    // The longest the console lets the platform wait for a key while the game has nothing else to
+    // do, before the game polls again. A key or a WakeUp ends the wait at once, so the bound only
+    // says how often an idle game looks for itself, in case a platform misses a wake-up; one
+    // whose every input wakes its wait may allow more, and wake the machine less.
+    virtual Instant IdleWaitLimit() const { return std::chrono::milliseconds(100); }
+
     // Moves every key press that arrived since the last call into the queue, oldest first.
     // Never blocks.
     virtual void CollectKeys(KeyQueue& queue) = 0;

@@ -171,6 +171,16 @@ TEST(ComputerSight, DuelKeysFollowTheFiguresMovedByHand) {
     }
 }
 
+// With nothing to react to, the seat lets the game wait as long as the platform below allows; its
+// own moments still cut a wait short (WaitForInput).
+TEST(ComputerSeat, IdleWaitsAsLongAsThePlatformBelowAllows) {
+    ScriptedPlatform platform;
+    ComputerSeat seat(platform, {ClassicRole::Keeper, SureSkill()}, 1);
+    EXPECT_EQ(seat.IdleWaitLimit(), platform.IdleWaitLimit());
+    platform.AllowIdleWaits(std::chrono::seconds(1));
+    EXPECT_EQ(seat.IdleWaitLimit(), std::chrono::seconds(1));
+}
+
 // The seat presses one key, then waits until a picture could show what it did: the console
 // must have collected keys once more (and so polled the key) and shown the screen since. A wait
 // for input ends when the computer's reaction is over.

@@ -372,6 +372,19 @@ TEST_F(PollKeyTest, AnIdleLoopGetsAKeyTheMomentItArrives) {
     EXPECT_EQ(polls, 4);  // at 0 ms, then after idle waits to 100, 200 and 250 ms
 }
 
+// The platform says how long an idle wait may last; the key still ends it the moment it comes.
+TEST_F(PollKeyTest, AnIdleLoopWaitsAsLongAsThePlatformAllows) {
+    platform.AllowIdleWaits(1s);
+    platform.KeyAt(2500ms, "k");
+    KeyValue key;
+    int polls = 0;
+    for (; polls < 100 && key.empty(); ++polls)
+        key = con.PollKey();
+    EXPECT_EQ(key, "k");
+    EXPECT_EQ(platform.Now(), 2500ms);
+    EXPECT_EQ(polls, 4);  // at 0 s, then after idle waits to 1, 2 and 2.5 s
+}
+
 TEST_F(PollKeyTest, OnlyASecondEmptyPollInARowWaits) {
     EXPECT_EQ(con.PollKey(), "");  // the script is empty, yet nothing waits here
     EXPECT_THROW(con.PollKey(), ScriptedPlatform::ScriptUsedUp);

@@ -155,6 +155,23 @@ TEST(SharingPlatform, CountsTheBlinkFromItsStart) {
     EXPECT_EQ(sharing.blink_origin(), milliseconds(1234));
 }
 
+// The shared game's idle waits last as long as the wrapped platform allows: one that every input
+// wakes keeps the game from looking for itself ten times a second.
+TEST(SharingPlatform, IdleWaitsAsLongAsTheWrappedPlatformAllows) {
+    ScriptedPlatform platform;
+    platform.AllowIdleWaits(milliseconds(1000));
+    platform.KeyAt(milliseconds(2500), "k");
+    MessageQueue queue;
+    SharingPlatform sharing(platform, queue);
+    Console con(sharing);
+    KeyValue key;
+    int polls = 0;
+    for (; polls < 100 && key.empty(); ++polls)
+        key = con.PollKey();
+    EXPECT_EQ(key, "k");
+    EXPECT_EQ(polls, 4);  // at 0 s, then after idle waits to 1, 2 and 2.5 s
+}
+
 TEST(SharingPlatform, TheBellGoesToTheJoinersToo) {
     ScriptedPlatform platform;
     MessageQueue queue;

@@ -37,6 +37,7 @@ class SharingPlatform final : public Platform, public SeatKeySink {
     void SleepUntil(Instant deadline) override { inner_.SleepUntil(deadline); }
     void PaceUntil(Instant deadline) override { inner_.PaceUntil(deadline); }
     void WaitForInput(Instant deadline) override;
+    Instant IdleWaitLimit() const override { return inner_.IdleWaitLimit(); }
     void CollectKeys(KeyQueue& queue) override;
     void Show(const Screen& screen) override;
     void Bell() override;

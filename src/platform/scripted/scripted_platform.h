@@ -31,6 +31,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -84,6 +85,9 @@ class ScriptedPlatform final : public Platform {
     // A key that arrives now, pressed by a watcher or a look: it is handed over at this poll or
     // the next one. The empty value presses nothing.
     void Press(KeyValue key);
+    // The bound of the console's idle waits from now on, as a platform whose every input wakes
+    // its wait may set it; the usual one until then.
+    void AllowIdleWaits(Instant limit) { idle_wait_limit_ = limit; }
     // Lets virtual time pass, as slow work would.
     void Advance(Instant duration) { now_ += duration; }
     // The person is gone from now on: the operation under way and every later one but the
@@ -100,6 +104,9 @@ class ScriptedPlatform final : public Platform {
     double LocalTimeOfDaySeconds() override { return start_time_of_day_s_; }
     void SleepUntil(Instant deadline) override;
     void WaitForInput(Instant deadline) override;
+    Instant IdleWaitLimit() const override {
+        return idle_wait_limit_ ? *idle_wait_limit_ : Platform::IdleWaitLimit();
+    }
     void CollectKeys(KeyQueue& queue) override;
     void Show(const Screen& screen) override;
     void Bell() override;
@@ -131,6 +138,7 @@ class ScriptedPlatform final : public Platform {
 
     double start_time_of_day_s_;
     Instant now_{0};
+    std::optional<Instant> idle_wait_limit_;
     std::vector<Entry> script_;
     std::size_t next_ = 0;
     std::vector<KeyValue> arrived_;  // pressed, not yet handed over

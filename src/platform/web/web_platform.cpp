@@ -110,6 +110,13 @@ void WebPlatform::WaitForInput(Instant deadline) {
     }
 }
 
+// Everything the page hands over wakes the wait (a key, a tap, a pad, a resize), and the blinks
+// and a pad's repeats are the wait's own wake-ups; each wake-up of the waiting game is a task of
+// the browser's, so the game looks for itself once a second instead of ten times.
+Instant WebPlatform::IdleWaitLimit() const {
+    return std::chrono::seconds(1);
+}
+
 void WebPlatform::CollectKeys(KeyQueue& queue) {
     TakeKeys(pads_.Repeats(screen_kind_.kind(), Now()));
     if (!pending_.empty() && screen_)

@@ -31,6 +31,7 @@ class WebPlatform final : public Platform {
     double LocalTimeOfDaySeconds() override;
     void SleepUntil(Instant deadline) override;
     void WaitForInput(Instant deadline) override;
+    Instant IdleWaitLimit() const override;
     void CollectKeys(KeyQueue& queue) override;
     void Show(const Screen& screen) override;
     void Bell() override;
