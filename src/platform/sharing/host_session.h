@@ -44,6 +44,9 @@ class HostSession final : private MessageSink {
     // From now on the screen is shared and the seat's keys reach the game.
     void Open() { open_ = true; }
 
+    // The seat's keys thrown away because they came before Open; any thread.
+    int keys_before_open() const { return no_seat_.thrown_away; }
+
     // Tells every joiner that the game is over and stops the server. Once; the game's thread.
     void End();
 
@@ -59,7 +62,11 @@ class HostSession final : private MessageSink {
     // Where the seat's keys go while the screen is not yet shared: nowhere.
     class NoSeat final : public SeatKeySink {
       public:
-        bool SeatKey(const JoinerKey&, Instant) override { return true; }
+        bool SeatKey(const JoinerKey&, Instant) override {
+            ++thrown_away;
+            return true;
+        }
+        std::atomic<int> thrown_away{0};
     };
 
     HostSessionCallbacks callbacks_;
