@@ -7,6 +7,11 @@
 #                                    mid-match sees them too and its keys change nothing; the seat
 #                                    killed and started again gets the same screen; Esc J from the
 #                                    seat ends every one of them with status 0 and the last screen
+#   hosting_e2e.sh DAXO hostile      clients that break the rules (a foreign page, a wrong code,
+#                                    long messages, floods of the seat and a spectator, a long
+#                                    head) against a duel under way: each refused or dropped,
+#                                    the game goes on with its seat, and the host's log says so
+#                                    once it has given the terminal back
 #   hosting_e2e.sh DAXO unreachable  a link nobody listens at: one line, status 1
 #
 # Exit status 0 passed, 1 failed, 77 skipped (no tmux).
@@ -141,6 +146,38 @@ duel() {
     joiner_row_is spectator 1 "$title" || fail "the spectator's last screen"
 }
 
+hostile() {
+    tmux_start 80 30 "$daxo" --host "127.0.0.1:$(free_port)"
+    tmux_wait_for "Enter: Spiel starten"
+    local seat_link spectators_link port
+    seat_link=$(lobby_link 1)
+    spectators_link=$(lobby_link 2)
+    port=${seat_link#http://127.0.0.1:}
+    port=${port%%/*}
+    tmux_send Enter
+    tmux_wait_for "[2] Spieler gegen Spieler"
+    tmux_send_text 2
+    tmux_wait_for "Wieviel Tore bis zum Sieg"
+    tmux_send Enter
+    wait_until "the field" cell_is 14 77 "$PLAYER2"
+
+    python3 "$(dirname "${BASH_SOURCE[0]}")/hostile_client.py" "$port" "${seat_link##*#}" \
+        "${spectators_link##*#}" >"$TMUX_DIR/hostile.out" 2>&1 ||
+        fail "a rule breaker was not refused: $(cat "$TMUX_DIR/hostile.out")"
+    # The game went on, and the seat is free for its player.
+    move s 15 4 "$PLAYER1"
+    joiner_start seat "$seat_link"
+    wait_until "the seat to show the match" same_screen seat
+    joiner_send seat Up
+    wait_until "player 2 at 13,77" cell_is 13 77 "$PLAYER2"
+    tmux_send Escape
+    tmux_wait_for "Wirklich beenden"
+    tmux_send_text j
+    expect_normal_end
+    joiner_ends seat 0
+    screen_has "daxo: dropped 127.0.0.1" || fail "the host's log of the dropped clients"
+}
+
 unreachable() {
     # A port that nobody listens at.
     local port
@@ -155,6 +192,7 @@ unreachable() {
 tmux_require
 case $scenario in
     duel) duel ;;
+    hostile) hostile ;;
     unreachable) unreachable ;;
     *) fail "unknown scenario $scenario" ;;
 esac
