@@ -34,9 +34,11 @@ int main(int argc, char** argv) {
     }
     RequestPunctualPacing();
     ProgramOutcome outcome;
-    const auto keep_last_screen = [&platform](Console& con, const ProgramOutcome& end) {
+    // A structured binding cannot be captured by every compiler this builds with.
+    WindowPlatform* const window = platform.get();
+    const auto keep_last_screen = [window](Console& con, const ProgramOutcome& end) {
         if (end.error.empty())
-            platform->KeepLastScreen(con.GraphicsScreenBeforeEnd());
+            window->KeepLastScreen(con.GraphicsScreenBeforeEnd());
     };
     if (parsed.options.host) {
 #if DAXO_HOSTING
