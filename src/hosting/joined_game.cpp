@@ -5,12 +5,9 @@
 #include "platform/sharing/join_session.h"
 
 JoinEnd RunJoinedGame(Platform& platform, const JoinUrl& url, Screen& screen) {
-    JoinOptions options;
-    // A host's own certificate is most often one it signed itself; the name in it is still
-    // checked.
-    options.allow_self_signed = url.tls;
-    JoinSession session(
-        url, [&platform] { platform.WakeUp(); }, options);
+    // Over TLS the host's certificate must be one the system trusts: one that anybody could have
+    // signed himself would prove nothing about the host.
+    JoinSession session(url, [&platform] { platform.WakeUp(); });
     try {
         return RunJoiner(platform, session, screen);
     } catch (const PlatformLost& lost) {
