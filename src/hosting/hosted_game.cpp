@@ -34,9 +34,10 @@ HostPlan PlanOf(const ProgramOptions& options) {
     return plan;
 }
 
-LobbyLinks LinksOf(const HostServerConfig& config, std::uint16_t port) {
+LobbyLinks LinksOf(const HostServerConfig& config, const HostSession& session) {
     JoinUrl url{.tls = !config.cert_file.empty(), .address = config.listen, .code = {}};
-    url.address.port = port;
+    url.address.host = session.LinkHost();
+    url.address.port = session.Port();
     LobbyLinks links;
     url.code = config.seat_code;
     links.seat = url.Text();
@@ -75,7 +76,7 @@ ProgramOutcome RunHostedGame(Platform& platform, const ProgramOptions& options, 
     Console con(seat ? *seat : session->platform());
     ProgramOutcome outcome;
     try {
-        RunLobby(con, LinksOf(config, session->Port()), guests);
+        RunLobby(con, LinksOf(config, *session), guests);
     } catch (const PlatformLost& lost) {
         outcome = {1, lost.reason};
     }

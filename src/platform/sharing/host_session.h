@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 #include "console/platform.h"
@@ -40,6 +41,8 @@ class HostSession final : private MessageSink {
 
     Platform& platform() { return sharing_; }
     std::uint16_t Port() const { return server_->Port(); }
+    // The address the joiners' links name.
+    std::string LinkHost() const { return server_->LinkHost(); }
 
     // From now on the screen is shared and the seat's keys reach the game.
     void Open() { open_ = true; }

@@ -149,6 +149,7 @@ class HostServer::Service {
     ~Service();
 
     std::uint16_t Port() const { return port_; }
+    std::string LinkHost() const { return LinkHostOf(config_.listen.host, InterfaceAddresses()); }
     void Broadcast(std::string message);
     void Stop();
 
@@ -613,6 +614,10 @@ HostServer::~HostServer() = default;
 
 std::uint16_t HostServer::Port() const {
     return service_->Port();
+}
+
+std::string HostServer::LinkHost() const {
+    return service_->LinkHost();
 }
 
 void HostServer::Broadcast(std::string message) {
