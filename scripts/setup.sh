@@ -20,7 +20,7 @@ daxo_packages() {
     case $1 in
         # The compiler, CMake, Ninja, the 8 x 16 code page 437 font of the graphics screen and the
         # WebSocket library that hosting and joining are built on.
-        play) echo g++ cmake ninja-build console-data ;;
+        play) echo g++ cmake ninja-build console-data libwebsockets-dev ;;
         # The window platform.
         window) echo libsdl2-dev ;;
         # The web build; Node.js serves the page, Debian's own where the machine has none.
@@ -43,12 +43,12 @@ daxo_packages() {
             ;;
         # Every stage of the test command: the suite (GoogleTest, zlib to read the screenshots
         # back, tmux and Xvfb for the end-to-end tests), clang for the fuzzers, the packages and
-        # their checks, the page in Chromium, libwebsockets for the host's server (not yet part of
-        # the game) and openssl for its test certificate; its build holds the benchmarks too.
+        # their checks, the page in Chromium, and openssl for the host's test certificate; its
+        # build holds the benchmarks too.
         test)
             daxo_packages bench
             daxo_packages package
-            echo libgtest-dev zlib1g-dev tmux clang libclang-rt-14-dev libwebsockets-dev
+            echo libgtest-dev zlib1g-dev tmux clang libclang-rt-14-dev
             echo lintian desktop-file-utils appstream man-db fakeroot openssl
             ;;
         *)

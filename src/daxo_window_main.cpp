@@ -8,6 +8,10 @@
 #include "platform/window/window_platform.h"
 #include "program/run_program.h"
 
+#if DAXO_HOSTING
+#include "hosting/hosted_game.h"
+#endif
+
 int main(int argc, char** argv) {
     const ParsedOptions parsed = ParseProgramOptions(argc, argv);
     if (!parsed.error.empty()) {
@@ -18,19 +22,40 @@ int main(int argc, char** argv) {
         std::fputs(HelpText("daxo-window").c_str(), stdout);
         return 0;
     }
+    if (parsed.options.join) {
+        std::fputs("daxo-window: --join is not built into the window yet (daxo --join is)\n",
+                   stderr);
+        return 1;
+    }
     auto [platform, error] = WindowPlatform::Open();
     if (!platform) {
         std::fprintf(stderr, "daxo-window: %s\n", error.c_str());
         return 1;
     }
     RequestPunctualPacing();
-    const auto seat = SeatFor(parsed.options, *platform, std::random_device{}());
     ProgramOutcome outcome;
-    {
+    // A structured binding cannot be captured by every compiler this builds with.
+    WindowPlatform* const window = platform.get();
+    const auto keep_last_screen = [window](Console& con, const ProgramOutcome& end) {
+        if (end.error.empty())
+            window->KeepLastScreen(con.GraphicsScreenBeforeEnd());
+    };
+    if (parsed.options.host) {
+#if DAXO_HOSTING
+        HostedGameHooks hooks;
+        hooks.log = [](std::string_view line) {
+            std::fprintf(stderr, "daxo-window: %.*s\n", static_cast<int>(line.size()), line.data());
+        };
+        hooks.after_game = keep_last_screen;
+        outcome = RunHostedGame(*platform, parsed.options, std::random_device{}(), hooks);
+#else
+        outcome = {1, "this daxo-window was built without hosting"};
+#endif
+    } else {
+        const auto seat = SeatFor(parsed.options, *platform, std::random_device{}());
         Console con(seat ? *seat : *platform);
         outcome = RunProgram(con);
-        if (outcome.error.empty())
-            platform->KeepLastScreen(con.GraphicsScreenBeforeEnd());
+        keep_last_screen(con, outcome);
     }
     platform.reset();
     if (!outcome.error.empty())

@@ -40,6 +40,41 @@ std::string Quoted(std::string_view text) {
     return quoted;
 }
 
+// Where an option that takes a text keeps it, for those that do.
+std::string* TextOption(std::string_view name, ProgramOptions& options) {
+    if (name == "--join") {
+        options.join.emplace();
+        return &*options.join;
+    }
+    if (name == "--web")
+        return &options.web_folder;
+    if (name == "--cert")
+        return &options.cert_file;
+    if (name == "--key")
+        return &options.key_file;
+    return nullptr;
+}
+
+const char* WhatTextOptionTakes(std::string_view name) {
+    if (name == "--join")
+        return "the host's link";
+    return name == "--web" ? "a folder" : "a file";
+}
+
+// Options that cannot go together, or one that needs another; empty when none.
+std::string ConflictIn(const ProgramOptions& options) {
+    if (options.host && options.join)
+        return "--host and --join cannot go together";
+    if (options.join && options.computer)
+        return "--computer plays at the host, not at a joiner";
+    if (!options.host &&
+        (!options.web_folder.empty() || !options.cert_file.empty() || !options.key_file.empty()))
+        return "--web, --cert and --key are for the host (--host)";
+    if (options.cert_file.empty() != options.key_file.empty())
+        return "--cert and --key go together";
+    return {};
+}
+
 }  // namespace
 
 ParsedOptions ParseProgramOptions(std::span<const std::string_view> arguments) {
@@ -74,11 +109,27 @@ ParsedOptions ParseProgramOptions(std::span<const std::string_view> arguments) {
                 return parsed;
             }
             options.level = *level;
+        } else if (name == "--host") {
+            // The address is optional: a next argument that is no option is taken as it.
+            std::optional<std::string_view> address = value;
+            if (!address && next_exists && !arguments[i + 1].starts_with("-"))
+                address = arguments[++i];
+            options.host = std::string(address.value_or(""));
+        } else if (std::string* text = TextOption(name, options)) {
+            std::optional<std::string_view> given = value;
+            if (!given && next_exists)
+                given = arguments[++i];
+            if (!given || given->empty()) {
+                parsed.error = std::string(name) + " takes " + WhatTextOptionTakes(name);
+                return parsed;
+            }
+            *text = *given;
         } else {
             parsed.error = "unknown option " + Quoted(arguments[i]) + " (--help lists the options)";
             return parsed;
         }
     }
+    parsed.error = ConflictIn(options);
     return parsed;
 }
 
@@ -93,6 +144,12 @@ std::string HelpText(std::string_view program) {
     const std::string name(program);
     return "Usage: " + name +
            " [--computer [striker]] [--level 1|2|3]\n"
+           "       " +
+           name +
+           " --host [ADDRESS][:PORT] [--web DIR] [--cert FILE --key FILE]\n"
+           "       " +
+           name +
+           " --join URL\n"
            "DAXO, a football shooting game for two at one keyboard.\n"
            "\n"
            "  --computer [striker]  play against the computer: it is the keeper in the\n"
@@ -100,7 +157,19 @@ std::string HelpText(std::string_view program) {
            "                        player 2 in the duel\n"
            "  --level 1|2|3         how well the computer plays: 1 leicht, 2 mittel\n"
            "                        (the default), 3 schwer\n"
-           "  --help                this help\n";
+           "  --host [ADDRESS][:PORT]\n"
+           "                        share the game: player 2 and up to eight\n"
+           "                        spectators join by the links the lobby shows\n"
+           "                        (127.0.0.1 and port 7600 unless given; 0.0.0.0\n"
+           "                        or a named address opens it to the network)\n"
+           "  --web DIR             the web page's folder the host serves (build-web/\n"
+           "                        of the source tree, or /usr/share/daxo-web)\n"
+           "  --cert FILE --key FILE  serve the links over TLS (https)\n"
+           "  --join URL            show a host's game here and play at its seat\n"
+           "                        (the seat's link) or watch (the spectators')\n"
+           "  --help                this help\n"
+           "\n"
+           "Over the internet, forward the port: ssh -L 7600:127.0.0.1:7600 HOST\n";
 }
 
 std::unique_ptr<Platform> SeatFor(const ProgramOptions& options, Platform& platform,

@@ -19,6 +19,14 @@ struct ProgramOptions {
     // Set when the computer plays: its role in the classic match (in the duel it is player 2).
     std::optional<ClassicRole> computer;
     ComputerLevel level = ComputerLevel::Medium;
+    // --host [ADDRESS][:PORT]: set, the empty text for the defaults, when the game is shared.
+    std::optional<std::string> host;
+    // --join URL: the host's link, when this program only shows another's game.
+    std::optional<std::string> join;
+    // --web DIR, --cert FILE, --key FILE: the host's web page and its TLS; empty when not given.
+    std::string web_folder;
+    std::string cert_file;
+    std::string key_file;
 };
 
 struct ParsedOptions {

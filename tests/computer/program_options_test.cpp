@@ -55,6 +55,14 @@ TEST(ProgramOptions, RefusedArgumentsGiveOneLine) {
         {{"--level=0"}, "--level takes 1, 2 or 3"},
         {{"--level", "--computer"}, "--level takes 1, 2 or 3"},
         {{"--help=yes"}, "--help takes no value"},
+        {{"--join"}, "--join takes the host's link"},
+        {{"--join="}, "--join takes the host's link"},
+        {{"--host", "--web"}, "--web takes a folder"},
+        {{"--host", "--cert", "c.pem"}, "--cert and --key go together"},
+        {{"--host", "--key=k.pem"}, "--cert and --key go together"},
+        {{"--web", "www"}, "--web, --cert and --key are for the host (--host)"},
+        {{"--host", "--join", "http://h/#c"}, "--host and --join cannot go together"},
+        {{"--join", "http://h/#c", "--computer"}, "--computer plays at the host, not at a joiner"},
     };
     for (const Case& c : cases) {
         const ParsedOptions parsed = Parse(c.arguments);
@@ -63,10 +71,52 @@ TEST(ProgramOptions, RefusedArgumentsGiveOneLine) {
     }
 }
 
+TEST(ProgramOptions, HostingAndJoining) {
+    struct Case {
+        std::vector<std::string_view> arguments;
+        std::optional<std::string> host;
+        std::optional<std::string> join;
+        std::string web, cert, key;
+    };
+    const Case cases[] = {
+        {{}, std::nullopt, std::nullopt, "", "", ""},
+        {{"--host"}, "", std::nullopt, "", "", ""},
+        {{"--host", "0.0.0.0:7700"}, "0.0.0.0:7700", std::nullopt, "", "", ""},
+        {{"--host=:7601"}, ":7601", std::nullopt, "", "", ""},
+        // An option after --host is not its address.
+        {{"--host", "--computer"}, "", std::nullopt, "", "", ""},
+        {{"--host", "--web", "www", "--cert=c.pem", "--key", "k.pem"},
+         "",
+         std::nullopt,
+         "www",
+         "c.pem",
+         "k.pem"},
+        {{"--join", "http://127.0.0.1:7600/#ab"},
+         std::nullopt,
+         "http://127.0.0.1:7600/#ab",
+         "",
+         "",
+         ""},
+        {{"--join=http://[::1]/#ab"}, std::nullopt, "http://[::1]/#ab", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        const ParsedOptions parsed = Parse(c.arguments);
+        const std::string shown = testing::PrintToString(c.arguments);
+        EXPECT_EQ(parsed.error, "") << shown;
+        EXPECT_EQ(parsed.options.host, c.host) << shown;
+        EXPECT_EQ(parsed.options.join, c.join) << shown;
+        EXPECT_EQ(parsed.options.web_folder, c.web) << shown;
+        EXPECT_EQ(parsed.options.cert_file, c.cert) << shown;
+        EXPECT_EQ(parsed.options.key_file, c.key) << shown;
+    }
+}
+
 TEST(ProgramOptions, HelpNamesEveryOption) {
     const std::string help = HelpText("daxo-window");
     EXPECT_TRUE(help.starts_with("Usage: daxo-window [--computer [striker]] [--level 1|2|3]\n"));
-    for (const char* option : {"--computer", "--level", "--help", "leicht", "mittel", "schwer"})
+    for (const char* option :
+         {"--computer", "--level", "--help", "leicht", "mittel", "schwer", "--host", "--join",
+          "--web", "--cert", "--key", "127.0.0.1", "7600", "ssh -L"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

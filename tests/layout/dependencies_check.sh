@@ -5,7 +5,10 @@
 #   platform/network  the sharing of the game, pure: console/ and its own folder only, no system
 #                     header (the layer that carries its messages, with the sockets, is apart)
 #   platform/websocket  that layer, and its plain rules: console/, platform/network and itself
+#   platform/sharing  the host's and the joiner's ends put together: console/, platform/network,
+#                     platform/websocket and itself
 #   daxo_*main.cpp    the mains: everything; only they pick a platform
+#   hosting/          hosting and joining for the mains: everything but a platform's own folder
 #   options/          the command line the mains share: console/, computer/ and itself
 #   program/          the menu and the program's run: everything but a platform
 #   classic/  duel/   the two matches: console/, shared/ and their own folder, never each other
@@ -54,7 +57,7 @@ system=$(grep -rnE '#include <(termios|unistd|poll|signal|fcntl|pty|SDL[^>]*|ems
 
 # Every source file stands in a layer that a rule below covers.
 unplaced=$(find . \( -name '*.h' -o -name '*.cpp' \) |
-    grep -vE '^\./(console|shared|classic|duel|program|computer|options|platform)/|^\./daxo_([a-z]+_)?main\.cpp$')
+    grep -vE '^\./(console|shared|classic|duel|program|computer|options|hosting|platform)/|^\./daxo_([a-z]+_)?main\.cpp$')
 [[ -z $unplaced ]] || report "source files outside the layers" "$unplaced"
 
 only console 'console' "the console includes something outside console/"
@@ -71,6 +74,10 @@ only platform/network 'console|platform/network' \
     "the network's pieces include something but console/ and their own folder"
 only platform/websocket 'console|platform/network|platform/websocket' \
     "the WebSocket layer includes something but console/, platform/network and its own folder"
+only platform/sharing 'console|platform/network|platform/websocket|platform/sharing' \
+    "the sharing's ends include something but console/, platform/network, platform/websocket and their own folder"
+only hosting 'console|shared|classic|duel|program|computer|options|hosting|platform/network|platform/websocket|platform/sharing' \
+    "hosting includes a platform's own folder (only the mains pick one)"
 network_system=$(grep -rnE '#include <(termios|unistd|poll|signal|fcntl|pty|SDL[^>]*|emscripten[^>]*|sys/[^>]*|netinet/[^>]*|arpa/[^>]*|libwebsockets)\.h>' \
     --include='*.h' --include='*.cpp' platform/network)
 [[ -z $network_system ]] || report "system headers in src/platform/network" "$network_system"

@@ -540,6 +540,29 @@ TEST_F(HostServerTest, TheGamesEndReachesEveryJoiner) {
     }
 }
 
+// The game's last screen and its end go out together: what was broadcast before Stop reaches a
+// viewer that reads, before the end does.
+TEST_F(HostServerTest, WhatCameBeforeTheEndIsHeardBeforeIt) {
+    Start();
+    Joiner seat(SeatUrl());
+    Joiner spectator(SpectatorUrl());
+    ASSERT_TRUE(WaitForCounts({true, 1}));
+    ASSERT_TRUE(seat.WaitForMessages(1));
+    ASSERT_TRUE(spectator.WaitForMessages(1));
+    server_->Broadcast("vorletztes Bild");
+    server_->Broadcast("letztes Bild");
+    server_->Stop();
+    for (Joiner* joiner : {&seat, &spectator}) {
+        const auto end = joiner->WaitForEnd();
+        ASSERT_TRUE(end);
+        EXPECT_EQ(end->status, 0);
+        const std::vector<std::string> messages = joiner->Messages();
+        ASSERT_GE(messages.size(), 2u);
+        EXPECT_EQ(messages[messages.size() - 2], "vorletztes Bild");
+        EXPECT_EQ(messages.back(), "letztes Bild");
+    }
+}
+
 TEST_F(HostServerTest, AHostThatIsNotThereIsReportedInOneLine) {
     Start();
     const JoinUrl url = SeatUrl();

@@ -101,6 +101,30 @@ TEST(HostAddress, ListenAddressesFillInTheDefaults) {
     }
 }
 
+TEST(HostAddress, LinksNameAnAddressOthersCanReach) {
+    struct Case {
+        std::string listen;
+        std::vector<std::string> interfaces;
+        std::string link;
+    };
+    const std::vector<std::string> lan = {"127.0.0.1",   "::1",         "fe80::1",
+                                          "192.168.1.5", "2001:db8::5", "10.0.0.7"};
+    const Case cases[] = {
+        {"127.0.0.1", lan, "127.0.0.1"},
+        {"192.168.1.5", lan, "192.168.1.5"},
+        {"spielhalle", lan, "spielhalle"},
+        {"0.0.0.0", lan, "192.168.1.5"},
+        {"::", lan, "192.168.1.5"},
+        {"::", {"::1", "fe80::1", "2001:db8::5"}, "2001:db8::5"},
+        // Listening on every IPv4 interface, an IPv6 address cannot be reached.
+        {"0.0.0.0", {"127.0.0.1", "2001:db8::5"}, "127.0.0.1"},
+        {"0.0.0.0", {}, "127.0.0.1"},
+        {"::", {"::1"}, "::1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LinkHostOf(c.listen, c.interfaces), c.link) << c.listen;
+}
+
 TEST(HostAddress, TextPutsBracketsAroundIpv6Only) {
     EXPECT_EQ((HostAddress{"::1", 7600}.Text()), "[::1]:7600");
     EXPECT_EQ((HostAddress{"10.0.0.2", 80}.Text()), "10.0.0.2:80");

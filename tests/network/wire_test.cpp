@@ -350,4 +350,28 @@ TEST(ScreenDiffer, FollowsModesAndThePalette) {
     EXPECT_EQ(late.blink_phase_ms(), 100);
 }
 
+// A joiner's front end draws what changed since its last frame, by the screen's change stamps; a
+// fresh full state (a joiner that fell behind gets one) must count as a change of every cell.
+TEST(ScreenMirror, AFullStateCountsAsAChangeOfEveryCell) {
+    Screen host;
+    for (int column = 1; column <= 40; ++column)
+        host.SetCell(3, column, {'x', 0x1E});
+    ScreenMirror first;
+    ASSERT_TRUE(first.Take(first.FullState(0)));  // a blank full state
+    ScreenDiffer differ;
+    for (int i = 0; i < 3; ++i) {
+        host.SetCell(10, 1 + i, {'y', 0x07});
+        ASSERT_TRUE(first.Take(Encode(HostMessage{ChangeMessage{*differ.Next(host)}})));
+    }
+    const std::uint64_t seen = first.screen().change_count();
+
+    ScreenMirror late;
+    host.SetCell(20, 5, {'z', 0x4F});
+    ASSERT_TRUE(late.Take(Encode(HostMessage{FullStateMessage{0, FullUpdateOf(host)}})));
+    ASSERT_TRUE(first.Take(late.FullState(0)));
+    EXPECT_TRUE(SameScreen(first.screen(), host));
+    EXPECT_GT(first.screen().layout_changed_at(), seen);
+    EXPECT_GT(first.screen().cell_changed_at(20, 5), seen);
+}
+
 }  // namespace

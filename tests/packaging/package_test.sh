@@ -72,6 +72,8 @@ window_depends=$(dpkg-deb -f "$window_deb" Depends)
 expect_contains "$game_depends" "libc6 (>=" "daxo's dependencies"
 expect_contains "$game_depends" "libstdc++6 (>=" "daxo's dependencies"
 [[ $game_depends != *sdl* ]] || fail "daxo depends on SDL: $game_depends"
+# Hosting and joining are built on libwebsockets.
+expect_contains "$game_depends" "libwebsockets" "daxo's dependencies"
 expect_contains "$window_depends" "daxo (= $version)" "daxo-window's dependencies"
 expect_contains "$window_depends" "libsdl2-2.0-0 (>=" "daxo-window's dependencies"
 

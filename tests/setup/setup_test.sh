@@ -31,10 +31,10 @@ echo "install ok installed"
 TOOL
 chmod +x "$work/bin/id" "$work/bin/dpkg-query"
 
-play="g++ cmake ninja-build console-data"
+play="g++ cmake ninja-build console-data libwebsockets-dev"
 web="emscripten nodejs npm"
 bench_own="pkg-config libncurses-dev libxdamage-dev xvfb xdotool chromium"
-test_own="dpkg-dev file libgtest-dev zlib1g-dev tmux clang libclang-rt-14-dev libwebsockets-dev"
+test_own="dpkg-dev file libgtest-dev zlib1g-dev tmux clang libclang-rt-14-dev"
 test_own+=" lintian"
 test_own+=" desktop-file-utils appstream man-db fakeroot openssl"
 
@@ -67,7 +67,7 @@ expect_missing package.sh "" "$play libsdl2-dev dpkg-dev file"
 expect_missing bench.sh "" "$play libsdl2-dev $web $bench_own"
 expect_missing test.sh "" "$play libsdl2-dev $web $bench_own $test_own"
 # Only what is missing is named.
-expect_missing play.sh "g++ console-data" "cmake ninja-build"
+expect_missing play.sh "g++ console-data" "cmake ninja-build libwebsockets-dev"
 expect_missing "play.sh --window" "$play" "libsdl2-dev"
 expect_missing test.sh "$play libsdl2-dev emscripten chromium clang" \
     "nodejs npm ${bench_own% chromium} ${test_own/ clang/}"

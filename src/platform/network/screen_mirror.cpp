@@ -7,10 +7,10 @@ bool ScreenMirror::Take(std::span<const std::uint8_t> message) {
 
 bool ScreenMirror::Take(const HostMessage& message) {
     if (const auto* full = std::get_if<FullStateMessage>(&message)) {
-        Screen fresh;
-        if (!ApplyUpdate(full->state, fresh))
+        // Entered in place, not replaced by a fresh screen: the change count only grows, so a
+        // renderer that draws what changed since its last frame sees every cell of it.
+        if (!ApplyUpdate(full->state, screen_))
             return false;
-        screen_ = fresh;
         blink_phase_ms_ = full->blink_phase_ms;
         return true;
     }

@@ -152,6 +152,7 @@ class HostServer::Service {
     ~Service();
 
     std::uint16_t Port() const { return port_; }
+    std::string LinkHost() const { return LinkHostOf(config_.listen.host, InterfaceAddresses()); }
     void Broadcast(std::string message);
     void Stop();
 
@@ -488,7 +489,12 @@ void HostServer::Service::Drop(lws* wsi, Viewer& viewer, int status, const std::
 }
 
 int HostServer::Service::Write(lws* wsi, Viewer& viewer) {
-    if (viewer.close_status != 0) {
+    // The game's end is said after what was broadcast before it (the last screen), to a viewer
+    // that keeps up; one that falls behind gets no fresh full state any more, only the end.
+    const bool farewell_after_backlog = viewer.close_status == LWS_CLOSE_STATUS_GOINGAWAY &&
+                                        viewer.admitted && !viewer.backlog.NeedsFullState() &&
+                                        !viewer.backlog.Empty();
+    if (viewer.close_status != 0 && !farewell_after_backlog) {
         lws_close_reason(wsi, static_cast<lws_close_status>(viewer.close_status),
                          reinterpret_cast<unsigned char*>(viewer.close_reason.data()),
                          viewer.close_reason.size());
@@ -518,7 +524,7 @@ int HostServer::Service::Write(lws* wsi, Viewer& viewer) {
     if (message != &full_state) {
         viewer.backlog.PopFront();
     }
-    if (!viewer.backlog.Empty()) {
+    if (!viewer.backlog.Empty() || viewer.close_status != 0) {
         lws_callback_on_writable(wsi);
     }
     return 0;
@@ -613,6 +619,10 @@ HostServer::~HostServer() = default;
 
 std::uint16_t HostServer::Port() const {
     return service_->Port();
+}
+
+std::string HostServer::LinkHost() const {
+    return service_->LinkHost();
 }
 
 void HostServer::Broadcast(std::string message) {

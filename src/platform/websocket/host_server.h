@@ -90,6 +90,8 @@ class HostServer {
 
     // The port listened on.
     std::uint16_t Port() const;
+    // The address the links to this host name (LinkHostOf its interfaces).
+    std::string LinkHost() const;
 
     // Hands one message to every viewer; any thread, never blocks on the network.
     void Broadcast(std::string message);

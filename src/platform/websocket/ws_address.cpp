@@ -138,3 +138,30 @@ std::optional<HostAddress> ParseLinkAddress(std::string_view text, std::uint16_t
     }
     return Parse(text, "", default_port);
 }
+
+std::string LinkHostOf(const std::string& listen_host,
+                       const std::vector<std::string>& interface_addresses) {
+    const bool all_ipv4 = listen_host == "0.0.0.0";
+    if (!all_ipv4 && listen_host != "::") {
+        return listen_host;
+    }
+    const auto reachable_ipv4 = [](const std::string& a) {
+        return a.find(':') == std::string::npos && a.rfind("127.", 0) != 0;
+    };
+    const auto reachable_ipv6 = [](const std::string& a) {
+        return a.find(':') != std::string::npos && a != "::1" && a.rfind("fe80:", 0) != 0;
+    };
+    for (const std::string& address : interface_addresses) {
+        if (reachable_ipv4(address)) {
+            return address;
+        }
+    }
+    if (!all_ipv4) {
+        for (const std::string& address : interface_addresses) {
+            if (reachable_ipv6(address)) {
+                return address;
+            }
+        }
+    }
+    return all_ipv4 ? "127.0.0.1" : "::1";
+}

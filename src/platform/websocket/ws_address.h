@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr std::string_view kDefaultHostAddress = "127.0.0.1";
 inline constexpr std::uint16_t kDefaultHostPort = 7600;
@@ -25,3 +26,9 @@ std::optional<HostAddress> ParseListenAddress(std::string_view text);
 
 // ADDRESS[:PORT] of a link, the address required, the port `default_port` when left out.
 std::optional<HostAddress> ParseLinkAddress(std::string_view text, std::uint16_t default_port);
+
+// The address a host's links name: the one it listens at, or, for a host that listens on every
+// interface (0.0.0.0, ::), the first of its interfaces' addresses that others can reach (no
+// loopback, no link-local; IPv4 first), and the loopback where it has none.
+std::string LinkHostOf(const std::string& listen_host,
+                       const std::vector<std::string>& interface_addresses);

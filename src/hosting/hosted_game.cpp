@@ -1,0 +1,91 @@
+#include "hosting/hosted_game.h"
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "hosting/web_folder.h"
+#include "platform/sharing/host_lobby.h"
+#include "platform/sharing/host_session.h"
+#include "platform/websocket/ws_address.h"
+#include "platform/websocket/ws_join_url.h"
+
+namespace {
+
+struct HostPlan {
+    HostServerConfig config;
+    std::string error;  // empty when the options make a plan
+};
+
+HostPlan PlanOf(const ProgramOptions& options) {
+    HostPlan plan;
+    const std::optional<HostAddress> listen = ParseListenAddress(options.host.value_or(""));
+    if (!listen) {
+        plan.error = "--host takes [ADDRESS][:PORT], not '" + options.host.value_or("") + "'";
+        return plan;
+    }
+    plan.config.listen = *listen;
+    plan.config.web_folder = WebFolderFor(options.web_folder);
+    plan.config.cert_file = options.cert_file;
+    plan.config.key_file = options.key_file;
+    plan.config.seat_code = NewAccessCode();
+    plan.config.spectator_code = NewAccessCode();
+    return plan;
+}
+
+LobbyLinks LinksOf(const HostServerConfig& config, const HostSession& session) {
+    JoinUrl url{.tls = !config.cert_file.empty(), .address = config.listen, .code = {}};
+    url.address.host = session.LinkHost();
+    url.address.port = session.Port();
+    LobbyLinks links;
+    url.code = config.seat_code;
+    links.seat = url.Text();
+    url.code = config.spectator_code;
+    links.spectators = url.Text();
+    links.web_page = !config.web_folder.empty();
+    return links;
+}
+
+}  // namespace
+
+ProgramOutcome RunHostedGame(Platform& platform, const ProgramOptions& options, std::uint64_t seed,
+                             const HostedGameHooks& hooks) {
+    HostPlan plan = PlanOf(options);
+    if (!plan.error.empty())
+        return {1, plan.error};
+    const HostServerConfig config = plan.config;
+    LobbyGuests guests;
+    std::unique_ptr<HostSession> session;
+    try {
+        session = std::make_unique<HostSession>(platform, std::move(plan.config),
+                                                HostSessionCallbacks{
+                                                    .viewers_changed =
+                                                        [&](const ViewerCounts& counts) {
+                                                            guests.seat = counts.seat;
+                                                            guests.spectators =
+                                                                static_cast<int>(counts.spectators);
+                                                            platform.WakeUp();
+                                                        },
+                                                    .log = hooks.log,
+                                                });
+    } catch (const HostServerError& error) {
+        return {1, error.what()};
+    }
+    const std::unique_ptr<Platform> seat = SeatFor(options, session->platform(), seed);
+    Console con(seat ? *seat : session->platform());
+    ProgramOutcome outcome;
+    try {
+        RunLobby(con, LinksOf(config, *session), guests);
+    } catch (const PlatformLost& lost) {
+        outcome = {1, lost.reason};
+    }
+    if (outcome.error.empty()) {
+        session->Open();
+        outcome = RunProgram(con);
+    }
+    if (hooks.after_game)
+        hooks.after_game(con, outcome);
+    session->End();
+    return outcome;
+}
