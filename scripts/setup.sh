@@ -43,13 +43,13 @@ daxo_packages() {
             ;;
         # Every stage of the test command: the suite (GoogleTest, zlib to read the screenshots
         # back, tmux and Xvfb for the end-to-end tests), clang for the fuzzers, the packages and
-        # their checks, the page in Chromium, and openssl for the host's test certificate; its
-        # build holds the benchmarks too.
+        # their checks, the page in Chromium, openssl for the host's test certificate and
+        # python3 for the hostile clients of the hosting test; its build holds the benchmarks too.
         test)
             daxo_packages bench
             daxo_packages package
             echo libgtest-dev zlib1g-dev tmux clang libclang-rt-14-dev
-            echo lintian desktop-file-utils appstream man-db fakeroot openssl
+            echo lintian desktop-file-utils appstream man-db fakeroot openssl python3
             ;;
         *)
             echo "setup.sh: no such purpose: $1" >&2

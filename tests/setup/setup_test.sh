@@ -36,7 +36,7 @@ web="emscripten nodejs npm"
 bench_own="pkg-config libncurses-dev libxdamage-dev xvfb xdotool chromium"
 test_own="dpkg-dev file libgtest-dev zlib1g-dev tmux clang libclang-rt-14-dev"
 test_own+=" lintian"
-test_own+=" desktop-file-utils appstream man-db fakeroot openssl"
+test_own+=" desktop-file-utils appstream man-db fakeroot openssl python3"
 
 # expect_missing "COMMAND [ARGS]" "INSTALLED" "MISSING": the command, on a machine with the
 # packages INSTALLED, stops and asks for MISSING, in this order.
