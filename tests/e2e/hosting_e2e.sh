@@ -59,7 +59,9 @@ free_port() {
     python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
 
-lobby_link() { tmux_capture | grep -o 'http://[^ ]*' | sed -n "${1}p"; }
+# The Nth link of the lobby's terminal commands (the seat's, then the spectators'), which the
+# lobby shows whether it serves the page or not.
+lobby_link() { tmux_capture | grep -o 'daxo --join http://[^ ]*' | sed -n "${1}s/^daxo --join //p"; }
 
 duel() {
     tmux_start 80 30 "$daxo" --host "127.0.0.1:$(free_port)"
