@@ -43,7 +43,9 @@ LobbyLinks LinksOf(const HostServerConfig& config, const HostSession& session) {
     links.seat = url.Text();
     url.code = config.spectator_code;
     links.spectators = url.Text();
-    links.web_page = !config.web_folder.empty();
+    // The page the host serves cannot join a game yet (it would start one of its own), so the
+    // lobby offers only the terminal's commands until it can.
+    links.web_page = false;
     return links;
 }
 
