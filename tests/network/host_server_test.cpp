@@ -457,6 +457,9 @@ TEST_F(HostServerTest, RuleBreakersAreDroppedAndTheRestGoOn) {
 }
 
 TEST_F(HostServerTest, ASlowReaderGetsAFreshFullStateInsteadOfItsBacklog) {
+    // Room for a reading viewer that a busy machine holds up for a moment; the one that reads
+    // nothing is still 1.5 MB behind.
+    config_.backlog_limits.most_bytes = 512 * 1024;
     Start();
     Joiner slow(SpectatorUrl());
     Joiner quick(SpectatorUrl());
