@@ -444,7 +444,12 @@ TEST_F(HostServerTest, RuleBreakersAreDroppedAndTheRestGoOn) {
         }
         const auto end = flooder.WaitForEnd();
         ASSERT_TRUE(end);
-        EXPECT_EQ(end->reason, "the host refused: sent more than 60 keys a second");
+        EXPECT_EQ(end->status, 1);
+        // A flooder still sending when the host closes may meet a reset before it reads the
+        // close and its reason; the host's log says why all the same.
+        EXPECT_TRUE(end->reason == "the host refused: sent more than 60 keys a second" ||
+                    end->reason == "the connection to the host was lost")
+            << end->reason;
     }
     EXPECT_TRUE(host_.Logged("sent more than 60 keys a second"));
     {
