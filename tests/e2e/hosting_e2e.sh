@@ -178,6 +178,7 @@ hostile() {
     expect_normal_end
     joiner_ends seat 0
     screen_has "daxo: dropped 127.0.0.1" || fail "the host's log of the dropped clients"
+    screen_has "more than 60 keys a second" || fail "the host's log of the floods"
 }
 
 unreachable() {
