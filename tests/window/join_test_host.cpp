@@ -67,13 +67,11 @@ int main() {
         std::fflush(stdout);
         // No lobby: the joiners see the game from its first screen.
         session.Open();
+        // As a host ends: the game's last show is the joiners' last screen.
         ProgramOutcome outcome;
         {
             Console con(session.platform());
             outcome = RunProgram(con);
-            // What the game drew after its last look at the keys (the goodbye) was never shown:
-            // the joiners get it before the end.
-            session.platform().Show(con.screen());
         }
         session.End();
         return outcome.exit_status;
