@@ -2,6 +2,7 @@
 // or joined from here (--join).
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <random>
 
 #include "console/console.h"
