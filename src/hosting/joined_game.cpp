@@ -4,12 +4,13 @@
 #include "platform/sharing/join_loop.h"
 #include "platform/sharing/join_session.h"
 
-JoinEnd RunJoinedGame(Platform& platform, const JoinUrl& url, Screen& screen) {
+JoinEnd RunJoinedGame(Platform& platform, const JoinUrl& url, Screen& screen,
+                      const BlinkFollower& follow_blink) {
     // Over TLS the host's certificate must be one the system trusts: one that anybody could have
     // signed himself would prove nothing about the host.
     JoinSession session(url, [&platform] { platform.WakeUp(); });
     try {
-        return RunJoiner(platform, session, screen);
+        return RunJoiner(platform, session, screen, follow_blink);
     } catch (const PlatformLost& lost) {
         return {1, lost.reason};
     }

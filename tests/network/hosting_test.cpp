@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/errors.h"
 #include "hosting/joined_game.h"
 #include "hosting/web_folder.h"
 #include "platform/network/screen_update.h"
+#include "platform/network/wire_messages.h"
 #include "platform/realtime_clock.h"
 #include "platform/sharing/host_lobby.h"
 #include "platform/sharing/host_session.h"
@@ -50,6 +52,8 @@ class TypedPlatform final : public Platform {
     }
     void CollectKeys(KeyQueue& queue) override {
         const std::lock_guard lock(mutex_);
+        if (lost_)
+            throw PlatformLost{"the window was closed"};
         for (const KeyValue& key : keys_)
             queue.Push(key);
         keys_.clear();
@@ -63,12 +67,21 @@ class TypedPlatform final : public Platform {
         }
         woken_.notify_all();
     }
+    // The person at it has gone: the next look at the keys says so.
+    void Lose() {
+        {
+            const std::lock_guard lock(mutex_);
+            lost_ = true;
+        }
+        WakeUp();
+    }
 
   private:
     std::mutex mutex_;
     std::condition_variable woken_;
     std::deque<KeyValue> keys_;
     bool woke_ = false;
+    bool lost_ = false;
 };
 
 // What a joiner has seen, gathered on the test's thread.
@@ -255,6 +268,63 @@ TEST(WebFolder, TheNamedOneThenTheBuildsThenTheInstalledOne) {
         };
         EXPECT_EQ(WebFolderFor(c.named, c.program, has_page), c.expected) << c.program;
     }
+}
+
+TEST_F(HostingTest, AJoinerTakesTheBlinkPhaseFromEachFullStateOnly) {
+    Console con(session_->platform());
+    session_->Open();
+    con.PrintText("Anpfiff", LineEnd::Yes);
+    con.Show();
+
+    std::mutex mutex;
+    std::vector<int> phases;  // under mutex
+    const BlinkFollower follow = [&](int phase_ms) {
+        const std::lock_guard lock(mutex);
+        phases.push_back(phase_ms);
+    };
+    const auto phases_seen = [&] {
+        const std::lock_guard lock(mutex);
+        return phases;
+    };
+    const auto wait_for_phases = [&](std::size_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (phases_seen().size() < count && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(5ms);
+        return phases_seen().size() == count;
+    };
+
+    // The seat's window is closed; a spectator who comes later gets a full state, and a phase, of
+    // his own.
+    TypedPlatform first_platform;
+    Screen first_screen;
+    std::optional<JoinEnd> first_end;
+    std::thread first([&] {
+        first_end = RunJoinedGame(first_platform, Url(config_.seat_code), first_screen, follow);
+    });
+    ASSERT_TRUE(wait_for_phases(1));
+    first_platform.Lose();
+    first.join();
+    ASSERT_TRUE(first_end.has_value());
+    EXPECT_EQ(first_end->status, 1);
+
+    TypedPlatform platform;
+    Screen screen;
+    JoinEnd end;
+    std::thread joiner(
+        [&] { end = RunJoinedGame(platform, Url(config_.spectator_code), screen, follow); });
+    ASSERT_TRUE(wait_for_phases(2));
+    // A change after the full state brings no phase of its own.
+    con.PrintText("Abpfiff", LineEnd::Yes);
+    con.Show();
+    session_->End();
+    joiner.join();
+    EXPECT_EQ(end.status, 0);
+    EXPECT_TRUE(SameScreen(screen, con.screen()));
+    for (const int phase : phases_seen()) {
+        EXPECT_GE(phase, 0);
+        EXPECT_LT(phase, kBlinkPeriodMs);
+    }
+    EXPECT_EQ(phases_seen().size(), 2U);
 }
 
 TEST(JoinedGame, TheLastLineGoesBelowThePicture) {

@@ -55,6 +55,22 @@ TEST(ShownPicture, TheBlinkCountsFromTheOrigin) {
     EXPECT_EQ(shown.picture().pixels, PaintScreen(screen, {true, true}).pixels);
 }
 
+// A joining window takes its host's origin: what was dark by its own is lit by the host's, and
+// it wakes when the host's blink turns.
+TEST(ShownPicture, AFollowedBlinkCountsFromTheNewOrigin) {
+    Screen screen;
+    screen.SetCell(1, 1, {'X', TextAttribute(30, 0)});  // blinking yellow
+    WindowBell bell;
+    ShownPicture shown(kOrigin);
+    const Instant hosts_origin = kOrigin + kCharacterBlinkPhase;
+    const Instant dark_here = kOrigin + kCharacterBlinkPhase + milliseconds(1);
+    shown.FollowBlink(hosts_origin);
+    shown.Update(screen, dark_here, bell);
+    EXPECT_EQ(shown.picture().pixels, PaintScreen(screen, {true, true}).pixels);
+    EXPECT_EQ(shown.NextChange(dark_here, kOrigin + std::chrono::seconds(60), bell),
+              hosts_origin + kCharacterBlinkPhase);
+}
+
 TEST(ShownPicture, AWaitingWindowWakesForTheNextChangeItShows) {
     enum class Shows { Nothing, BlinkingText, Cursor, Flash };
     struct Case {

@@ -25,9 +25,12 @@ std::vector<KeyValue> KeysTyped(Platform& platform) {
 
 }  // namespace
 
-JoinEnd RunJoiner(Platform& platform, JoinSession& session, Screen& screen) {
+JoinEnd RunJoiner(Platform& platform, JoinSession& session, Screen& screen,
+                  const BlinkFollower& follow_blink) {
     for (;;) {
         const JoinNews news = session.TakeNews(screen);
+        if (news.full_state && follow_blink)
+            follow_blink(news.blink_phase_ms);
         // Shown every time round, changed or not: a platform redraws here after a resize.
         platform.Show(screen);
         for (int i = 0; i < news.bells; ++i)

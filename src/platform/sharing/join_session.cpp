@@ -55,6 +55,7 @@ void JoinSession::Take(std::string_view message) {
                 end_ = JoinEnd{1, "the host dropped this joiner"};
         } else if (!std::holds_alternative<RoleMessage>(*decoded)) {
             changed_ = true;
+            full_state_ = full_state_ || std::holds_alternative<FullStateMessage>(*decoded);
         }
     }
     wake_();
@@ -80,6 +81,7 @@ JoinNews JoinSession::TakeNews(Screen& screen) {
     news.bells = std::exchange(bells_, 0);
     news.end = end_;
     news.blink_phase_ms = mirror_.blink_phase_ms();
+    news.full_state = std::exchange(full_state_, false);
     return news;
 }
 

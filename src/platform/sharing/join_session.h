@@ -23,6 +23,7 @@ struct JoinNews {
     std::optional<JoinEnd> end;   // set once joining has ended
     // The blink's phase at the host, in ms into its period, as of the latest full state.
     int blink_phase_ms = 0;
+    bool full_state = false;  // a full state came since the last news: the phase is fresh
 };
 
 class JoinSession {
@@ -51,6 +52,7 @@ class JoinSession {
     std::mutex mutex_;
     ScreenMirror mirror_;         // under mutex_
     bool changed_ = false;        // under mutex_
+    bool full_state_ = false;     // under mutex_
     int bells_ = 0;               // under mutex_
     std::optional<JoinEnd> end_;  // under mutex_
     std::unique_ptr<JoinClient> client_;

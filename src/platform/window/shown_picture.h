@@ -14,6 +14,9 @@ class ShownPicture {
     // The blink counts from the origin given, the moment the window opened.
     explicit ShownPicture(Instant blink_origin) : blink_origin_(blink_origin) {}
 
+    // Blinks from another origin from the next update on: a joiner's, in step with its host.
+    void FollowBlink(Instant blink_origin) { blink_origin_ = blink_origin; }
+
     // Brings the picture up to date with the screen, the blink and the bell's flash at the
     // moment given, and gives the rectangle that changed, empty when nothing did.
     PixelRect Update(const Screen& screen, Instant now, const WindowBell& bell);

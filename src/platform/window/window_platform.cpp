@@ -191,6 +191,17 @@ void WindowPlatform::Show(const Screen& screen) {
     Paint();
 }
 
+void WindowPlatform::KeepHostsLastScreen() {
+    last_screen_ = LastScreenWatch();
+    KeepLastScreen(nullptr);
+}
+
+void WindowPlatform::FollowBlink(Instant blink_origin) {
+    shown_.FollowBlink(blink_origin);
+    if (screen_)
+        Paint();
+}
+
 void WindowPlatform::KeepLastScreen(const Screen* graphics_before_end) {
     LeavePacing();
     if (Closed() || !screen_)

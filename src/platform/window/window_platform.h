@@ -61,6 +61,13 @@ class WindowPlatform final : public Platform {
     // until a key, a click or closing; returns at once when neither has.
     void KeepLastScreen(const Screen* graphics_before_end);
 
+    // After a host's game has ended: keeps its last screen when it shows anything at all. The
+    // keys a joiner typed meanwhile say nothing of what the host's game read last.
+    void KeepHostsLastScreen();
+
+    // Blinks from the moment given on Now's clock from now on, as a joiner follows its host.
+    void FollowBlink(Instant blink_origin);
+
   private:
     WindowPlatform(std::unique_ptr<SdlWindow> window, bool on_x11);
     void StartBeeper();
