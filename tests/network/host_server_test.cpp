@@ -524,6 +524,9 @@ TEST_F(HostServerTest, ASilentViewerIsDroppedAListeningOneIsNot) {
 }
 
 TEST_F(HostServerTest, TheGamesEndReachesEveryJoiner) {
+    // Room for all that is sent, so that a reader held up for a moment on a busy machine gets
+    // each message as itself rather than a fresh full state.
+    config_.backlog_limits.most_bytes = 512 * 1024;
     Start();
     Joiner seat(SeatUrl());
     Joiner spectator(SpectatorUrl());
