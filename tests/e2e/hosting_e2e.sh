@@ -179,6 +179,8 @@ hostile() {
     joiner_ends seat 0
     screen_has "daxo: dropped 127.0.0.1" || fail "the host's log of the dropped clients"
     screen_has "more than 60 keys a second" || fail "the host's log of the floods"
+    screen_has "sent a message over 125 bytes" || fail "the host's log of the long message"
+    screen_has "sent a wrong code" || fail "the host's log of the wrong code"
 }
 
 unreachable() {
