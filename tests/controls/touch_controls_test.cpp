@@ -90,10 +90,10 @@ TEST(TouchControls, KeyWordsToKeys) {
 
 TEST(TouchControls, LinesForThePage) {
     EXPECT_EQ(TouchControlLines(QuitQuestion),
-              "m\tj\tJ\tJ: ja, beenden\n"
-              "m\tn\tN\tN: nein, weiterspielen\n"
-              "m\tEsc\tEsc\tEsc\n");
-    EXPECT_EQ(TouchControlLines(Classic).substr(0, 22), "1\tq\t\u25b2\tSt\u00fcrmer hoch\n");
+              "m\tj\tJ\tJ: ja, beenden\t\n"
+              "m\tn\tN\tN: nein, weiterspielen\t\n"
+              "m\tEsc\tEsc\tEsc\t\n");
+    EXPECT_EQ(TouchControlLines(Classic).substr(0, 24), "1\tq\t\u25b2\tSt\u00fcrmer hoch\tr\n");
 }
 
 }  // namespace

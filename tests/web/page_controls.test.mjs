@@ -115,6 +115,15 @@ async function tapTogether(page, cdp, first, second) {
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
 
+// One finger held on a control for a while, then lifted.
+async function hold(page, cdp, keys, ms) {
+  const box = await page.locator(`.controls button[data-key="${keys}"]`).boundingBox();
+  const point = { x: box.x + box.width / 2, y: box.y + box.height / 2, id: 1 };
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
+  await page.waitForTimeout(ms);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
 const kPhone = { hasTouch: true, isMobile: true, deviceScaleFactor: 3 };
 
 // The page's buzzes, recorded in window.buzzes instead of felt.
@@ -231,6 +240,23 @@ test('a phone on its side: a duel\'s goal by taps, a column each side', async (t
       await expectControls(page, ['Esc', 'j', 'n']);
       await expectScreen(page, 'graphics', keys);
       assert.deepEqual(await pictureBox(page, 'graphics'), before);
+    });
+    await t.test('a step held repeats until the finger lifts', async () => {
+      await tap(page, 'n');
+      keys.push('n');
+      await expectControls(page, ['w', 'a', 'd', 's', 'Space', 'Esc', 'Up', 'Left', 'Right', 'Down',
+                                  'Enter']);
+      // Held for 1.5 s, Up gives 20 keys or more: player 2 walks from the middle to the top
+      // row, which ten steps reach.
+      const cdp = await page.context().newCDPSession(page);
+      await hold(page, cdp, 'Up', 1500);
+      keys.push(...Array(20).fill('Up'));
+      await expectScreen(page, 'graphics', keys);
+      // Lifted, it gives no more: one step down stays one step down.
+      await tap(page, 'Down');
+      keys.push('Down');
+      await page.waitForTimeout(300);
+      await expectScreen(page, 'graphics', keys);
     });
     assert.deepEqual(problems, []);
   } finally {

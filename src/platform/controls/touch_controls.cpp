@@ -4,6 +4,8 @@ namespace {
 
 using enum ControlSide;
 
+constexpr bool kHeld = true;  // a step, which repeats while the control is held
+
 constexpr TouchControl kMenu[] = {
     {Middle, "1", "1 Klassisch", "1: Spieler gegen Torwart (Klassisch)"},
     {Middle, "2", "2 Duell", "2: Spieler gegen Spieler"},
@@ -28,21 +30,24 @@ constexpr TouchControl kNumberEntry[] = {
 };
 
 constexpr TouchControl kClassic[] = {
-    {Player1, "q", "\u25b2", "St\u00fcrmer hoch"}, {Player1, "a", "\u25bc", "St\u00fcrmer runter"},
-    {Player1, "Space", "Schuss", "Schuss"},        {Player2, "-", "\u2212", "Torwart hoch"},
-    {Player2, "+", "+", "Torwart runter"},         {Middle, "Esc", "Esc", "Esc: beenden"},
+    {Player1, "q", "\u25b2", "St\u00fcrmer hoch", kHeld},
+    {Player1, "a", "\u25bc", "St\u00fcrmer runter", kHeld},
+    {Player1, "Space", "Schuss", "Schuss"},
+    {Player2, "-", "\u2212", "Torwart hoch", kHeld},
+    {Player2, "+", "+", "Torwart runter", kHeld},
+    {Middle, "Esc", "Esc", "Esc: beenden"},
 };
 
 constexpr TouchControl kDuel[] = {
-    {Player1, "w", "\u25b2", "Spieler 1 hoch"},
-    {Player1, "a", "\u25c0", "Spieler 1 links"},
-    {Player1, "d", "\u25b6", "Spieler 1 rechts"},
-    {Player1, "s", "\u25bc", "Spieler 1 runter"},
+    {Player1, "w", "\u25b2", "Spieler 1 hoch", kHeld},
+    {Player1, "a", "\u25c0", "Spieler 1 links", kHeld},
+    {Player1, "d", "\u25b6", "Spieler 1 rechts", kHeld},
+    {Player1, "s", "\u25bc", "Spieler 1 runter", kHeld},
     {Player1, "Space", "Schuss", "Spieler 1 Schuss"},
-    {Player2, "Up", "\u25b2", "Spieler 2 hoch"},
-    {Player2, "Left", "\u25c0", "Spieler 2 links"},
-    {Player2, "Right", "\u25b6", "Spieler 2 rechts"},
-    {Player2, "Down", "\u25bc", "Spieler 2 runter"},
+    {Player2, "Up", "\u25b2", "Spieler 2 hoch", kHeld},
+    {Player2, "Left", "\u25c0", "Spieler 2 links", kHeld},
+    {Player2, "Right", "\u25b6", "Spieler 2 rechts", kHeld},
+    {Player2, "Down", "\u25bc", "Spieler 2 runter", kHeld},
     {Player2, "Enter", "Schuss", "Spieler 2 Schuss"},
     {Middle, "Esc", "Esc", "Esc: beenden"},
 };
@@ -122,6 +127,9 @@ std::string TouchControlLines(ScreenKind shown) {
         lines += control.label;
         lines += '\t';
         lines += control.aria_label;
+        lines += '\t';
+        if (control.repeats)
+            lines += 'r';
         lines += '\n';
     }
     return lines;

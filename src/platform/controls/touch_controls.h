@@ -22,6 +22,9 @@ struct TouchControl {
     std::string_view keys;
     std::string_view label;       // what the button shows (UTF-8)
     std::string_view aria_label;  // what it is read aloud as
+    // Whether holding it gives its keys again and again, as a held key of the keyboard does: the
+    // figures' steps do; a shot, a digit or an answer is given once per press.
+    bool repeats = false;
 };
 
 // The controls of the screen, Esc always last.
@@ -32,5 +35,6 @@ std::span<const TouchControl> TouchControlsOf(ScreenKind shown);
 std::vector<KeyValue> KeysOfControl(std::string_view keys);
 
 // The controls of the screen as the page reads them: one line per control, its side ("1", "2"
-// or "m"), its keys, its label and its spoken label separated by tabs.
+// or "m"), its keys, its label, its spoken label and "r" if it repeats when held, separated by
+// tabs.
 std::string TouchControlLines(ScreenKind shown);

@@ -48,6 +48,43 @@
       program.daxoControlTapped(keys);
   }
 
+  // A step held down repeats as a held key, or a pad's held direction, does: again after
+  // kRepeatDelay, then every kRepeatInterval, until the finger lifts or slides off.
+  var kRepeatDelay = 400;
+  var kRepeatInterval = 50;
+  var held = new Map();  // pointer id -> its repeat's timer
+
+  function release(pointerId) {
+    var timer = held.get(pointerId);
+    if (timer !== undefined) {
+      clearTimeout(timer);
+      held.delete(pointerId);
+    }
+  }
+
+  function hold(element, pointerId, keys) {
+    release(pointerId);
+    function again() {
+      send(keys);
+      held.set(pointerId, setTimeout(again, kRepeatInterval));
+    }
+    held.set(pointerId, setTimeout(again, kRepeatDelay));
+    // A touch is captured by the element it started on; releasing the capture lets the finger
+    // slide off, which ends the hold as lifting it does.
+    if (element.hasPointerCapture(pointerId))
+      element.releasePointerCapture(pointerId);
+  }
+
+  function releaseAll() {
+    held.forEach(function(timer) { clearTimeout(timer); });
+    held.clear();
+  }
+
+  ['pointerup', 'pointercancel', 'pointerleave'].forEach(function(type) {
+    document.addEventListener(type, function(event) { release(event.pointerId); }, true);
+  });
+  window.addEventListener('blur', releaseAll);
+
   // Fingers press with pointerdown, each on its own, so two thumbs (or two players) press at
   // once; the press is taken at once, with no wait for a double tap. A click with no pointer
   // behind it (detail 0) comes from a screen reader or the keyboard.
@@ -60,6 +97,8 @@
     element.addEventListener('pointerdown', function(event) {
       event.preventDefault();
       send(control.keys);
+      if (control.repeats)
+        hold(element, event.pointerId, control.keys);
     });
     element.addEventListener('click', function(event) {
       if (event.detail === 0)
@@ -68,9 +107,10 @@
     return element;
   }
 
-  // The program's lines: side, keys, label and spoken label, separated by tabs. Player 1's
-  // controls and Esc go left, player 2's and the rest of the screen's right.
+  // The program's lines: side, keys, label, spoken label and "r" for a step, separated by tabs.
+  // Player 1's controls and Esc go left, player 2's and the rest of the screen's right.
   function showControls(kind, lines) {
+    releaseAll();
     document.body.dataset.screen = kind;
     left.textContent = '';
     right.textContent = '';
@@ -78,7 +118,8 @@
       if (!line)
         return;
       var parts = line.split('\t');
-      var control = {side: parts[0], keys: parts[1], label: parts[2], ariaLabel: parts[3]};
+      var control = {side: parts[0], keys: parts[1], label: parts[2], ariaLabel: parts[3],
+                     repeats: parts[4] === 'r'};
       var goesLeft = control.side === '1' || (control.side === 'm' && control.keys === 'Esc');
       (goesLeft ? left : right).appendChild(button(control));
     });
@@ -109,6 +150,7 @@
     // The program of the game on the page, or null once it has ended.
     attach: function(module) {
       program = module;
+      releaseAll();
       if (!module) {
         left.textContent = '';
         right.textContent = '';
