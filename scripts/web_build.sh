@@ -12,6 +12,7 @@ web_cmake_dir=${DAXO_WEB_CMAKE_DIR:-$root/build-wasm}
 # Debian's emscripten needs its acorn module, which a Node.js that is not Debian's own finds
 # only through NODE_PATH.
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
+# shellcheck disable=SC2154  # web_cmake_options is the caller's, where it has any
 emcmake cmake -S "$root" -B "$web_cmake_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DDAXO_WEB_SITE_DIR="$web_dir" "${web_cmake_options[@]}" >/dev/null &&
     cmake --build "$web_cmake_dir"
