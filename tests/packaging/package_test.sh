@@ -332,7 +332,7 @@ for locale in C C.UTF-8; do
 done
 # Lines that stand alone in the page; the filled text between them is spaced to the margin.
 man_text=$(tr -s ' ' <"$work/man.txt")
-for text in "DAXO $version" "EXIT STATUS" " /usr/games/daxo-window"$'\n' \
+for text in "DAXO $version" "EXIT STATUS" " /usr/games/daxo-window"$'\n' " /usr/share/daxo-web"$'\n' \
     " Wieviel Tore bis zum Sieg (Keine Eingabe für Unendlich):"$'\n'; do
     expect_contains "$man_text" "$text" "the manual page"
 done
