@@ -137,7 +137,8 @@ cmp -s "$source_dir/COPYING" /usr/share/common-licenses/GPL-2 || fail "COPYING i
 expect_contains "$(cat "$source_dir/README.md")" "SPDX-License-Identifier: GPL-2.0-or-later" \
     "the README"
 # Each package's documents.
-documents="$root/usr/share/doc/daxo $root/usr/share/doc/daxo-window $web_root/usr/share/doc/daxo-web"
+documents="$root/usr/share/doc/daxo $root/usr/share/doc/daxo-window"
+documents+=" $web_root/usr/share/doc/daxo-web"
 for folder in $documents; do
     cmp -s "$folder/copyright" "$source_dir/packaging/copyright" ||
         fail "$folder/copyright is not packaging/copyright"
@@ -232,7 +233,11 @@ tmux_stop
 
 step "the installed game's host serves the installed page, each file with its type"
 # The host's folder of the page is the one the package installs, here in the scratch root.
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+port=$(python3 -c '
+import socket
+s = socket.socket()
+s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1])')
 tmux_start 80 30 "$root/usr/games/daxo" --host "127.0.0.1:$port" --web "$installed_page"
 trap cleanup EXIT
 tmux_wait_for "Enter: Spiel starten"
@@ -332,8 +337,8 @@ for locale in C C.UTF-8; do
 done
 # Lines that stand alone in the page; the filled text between them is spaced to the margin.
 man_text=$(tr -s ' ' <"$work/man.txt")
-for text in "DAXO $version" "EXIT STATUS" " /usr/games/daxo-window"$'\n' " /usr/share/daxo-web"$'\n' \
-    " Wieviel Tore bis zum Sieg (Keine Eingabe für Unendlich):"$'\n'; do
+for text in "DAXO $version" "EXIT STATUS" " /usr/games/daxo-window"$'\n' \
+    " /usr/share/daxo-web"$'\n' " Wieviel Tore bis zum Sieg (Keine Eingabe für Unendlich):"$'\n'; do
     expect_contains "$man_text" "$text" "the manual page"
 done
 
@@ -351,8 +356,8 @@ as_root=()
 [[ $(id -u) -eq 0 ]] || as_root=(fakeroot)
 scratch_dpkg() { "${as_root[@]}" dpkg --root="$dpkg_root" --log=/dev/null "$@"; }
 # The libraries that the packages depend on are the host's, not the scratch root's.
-scratch_dpkg --force-depends --install "$game_deb" "$window_deb" "$web_deb" >"$work/dpkg.log" 2>&1 ||
-    fail "dpkg --install: $(cat "$work/dpkg.log")"
+scratch_dpkg --force-depends --install "$game_deb" "$window_deb" "$web_deb" \
+    >"$work/dpkg.log" 2>&1 || fail "dpkg --install: $(cat "$work/dpkg.log")"
 [[ -x $dpkg_root/usr/games/daxo && -x $dpkg_root/usr/games/daxo-window ]] ||
     fail "dpkg did not install the executables"
 [[ -f $dpkg_root/usr/share/daxo-web/index.html ]] || fail "dpkg did not install the page"
@@ -376,6 +381,7 @@ expect_contains "$(zcat "$work/destdir/opt/daxo/share/man/man6/daxo.6.gz")" \
 DESTDIR=$work/web-destdir cmake --install "$build_dir/wasm" --prefix /opt/daxo \
     >"$work/install.log" || fail "cmake --install of the page: $(cat "$work/install.log")"
 expect_eq "$(files_under "$work/web-destdir")" \
-    "$(sed 's|^/usr/|/opt/daxo/|' <<<"$(files_under "$web_root")")" "the page's files under /opt/daxo"
+    "$(sed 's|^/usr/|/opt/daxo/|' <<<"$(files_under "$web_root")")" \
+    "the page's files under /opt/daxo"
 
 echo "passed"
