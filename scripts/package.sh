@@ -5,8 +5,12 @@
 #   daxo-window_<version>_<arch>.deb  the game in a window, its menu entry, icon and AppStream data
 #   daxo-dbgsym_<version>_<arch>.ddeb, daxo-window-dbgsym_<version>_<arch>.ddeb
 #                                     the executables' debug symbols
+#   daxo-web_<version>_all.deb        the web page in /usr/share/daxo-web, which a host serves
+#                                     to browsers; built by emscripten in build-package/wasm/,
+#                                     its files in build-package/web/
 # Install them with `sudo apt install ./build-package/daxo_*.deb ./build-package/daxo-window_*.deb`
-# (the first alone on a system without a desktop); `sudo apt remove daxo` removes both.
+# (the first alone on a system without a desktop), and ./build-package/daxo-web_*.deb for the
+# browsers' page; `sudo apt remove daxo` removes the first two.
 #
 # The compiler gets Debian's flags for packages alone (dpkg-buildflags, with every hardening
 # feature; DEB_CXXFLAGS_APPEND and the like add to them): the build type None adds none of
@@ -33,4 +37,13 @@ cmake -S "$root" -B "$package_dir" -G Ninja -DCMAKE_BUILD_TYPE=None -DDAXO_TESTS
 cmake --build "$package_dir"
 rm -f "$package_dir"/*.deb "$package_dir"/*.ddeb
 (cd "$package_dir" && cpack -G DEB >/dev/null)
+
+# The page, built once, as scripts/web.sh builds it, and packed where it was built.
+DAXO_WEB_BUILD_DIR=$package_dir/web
+DAXO_WEB_CMAKE_DIR=$package_dir/wasm
+web_cmake_options=(-DCMAKE_INSTALL_PREFIX=/usr)
+source "$root/scripts/web_build.sh"
+rm -f "$web_cmake_dir"/*.deb
+(cd "$web_cmake_dir" && cpack -G DEB >/dev/null)
+mv "$web_cmake_dir"/daxo-web_*_all.deb "$package_dir/"
 ls "$package_dir"/*.deb "$package_dir"/*.ddeb

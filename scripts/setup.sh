@@ -28,11 +28,12 @@ daxo_packages() {
             echo emscripten
             command -v npm >/dev/null 2>&1 || echo nodejs npm
             ;;
-        # CPack's Debian packages, with the window's: dpkg-shlibdeps and file find each
-        # executable's libraries.
+        # CPack's Debian packages, with the window's and the page's: dpkg-shlibdeps and file
+        # find each executable's libraries; the page is built by emscripten (which brings its
+        # Node.js), and nothing serves it there.
         package)
             daxo_packages window
-            echo dpkg-dev file
+            echo emscripten dpkg-dev file
             ;;
         # The curses program whose output the game's is set against, the window benchmark on a
         # display of its own that stamps the window's pictures, and the page in Chromium.
@@ -43,13 +44,14 @@ daxo_packages() {
             ;;
         # Every stage of the test command: the suite (GoogleTest, zlib to read the screenshots
         # back, tmux and Xvfb for the end-to-end tests), clang for the fuzzers, the packages and
-        # their checks, the page in Chromium, openssl for the host's test certificate and
-        # python3 for the hostile clients of the hosting test; its build holds the benchmarks too.
+        # their checks, the page in Chromium, openssl for the host's test certificate, python3
+        # for the hostile clients of the hosting test and curl for the installed page's; its
+        # build holds the benchmarks too.
         test)
             daxo_packages bench
             daxo_packages package
             echo libgtest-dev zlib1g-dev tmux clang libclang-rt-14-dev
-            echo lintian desktop-file-utils appstream man-db fakeroot openssl python3
+            echo lintian desktop-file-utils appstream man-db fakeroot openssl python3 curl
             ;;
         *)
             echo "setup.sh: no such purpose: $1" >&2

@@ -2,10 +2,11 @@
 # The Debian packages that scripts/package.sh made, unpacked into scratch roots and looked at:
 # their names, fields and files; the licence and the copyright file; the debug-symbol packages,
 # the flags the executables were built with and the files' times; the installed executables run
-# (the terminal game in tmux, the window under Xvfb); the desktop entry, the AppStream data and
-# the manual page validate; lintian finds no error, warning or note; dpkg installs and removes
-# them in a scratch root without a file left over; and `cmake --install` with another prefix and
-# DESTDIR writes that prefix's paths.
+# (the terminal game in tmux, the window under Xvfb); the page's package holds the web build's
+# files, which the installed game's host serves with their types; the desktop entry, the
+# AppStream data and the manual page validate; lintian finds no error, warning or note; dpkg
+# installs and removes them in a scratch root without a file left over; and `cmake --install`
+# with another prefix and DESTDIR writes that prefix's paths.
 #
 #   package_test.sh BUILD_PACKAGE_DIR
 #
@@ -22,6 +23,9 @@ game_deb=$build_dir/daxo_${version}_${arch}.deb
 window_deb=$build_dir/daxo-window_${version}_${arch}.deb
 game_ddeb=$build_dir/daxo-dbgsym_${version}_${arch}.ddeb
 window_ddeb=$build_dir/daxo-window-dbgsym_${version}_${arch}.ddeb
+web_deb=$build_dir/daxo-web_${version}_all.deb
+# The page's files as the web build made them, in a folder that holds nothing else.
+web_site=$build_dir/web
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/daxo-package.XXXXXX")
 xvfb_pid=
@@ -55,6 +59,21 @@ expected_window_files="\
 /usr/share/man/man6/daxo-window.6.gz
 /usr/share/metainfo/org.example.daxo.metainfo.xml"
 
+# The page's files that the web build always makes, whatever else it adds beside them.
+page_files="\
+/controls.js
+/daxo.js
+/daxo.wasm
+/gamepads.js
+/icon.svg
+/index.html"
+# Beside the page's files, daxo-web holds its documents and lintian's word that the page is not
+# a document.
+web_other_files="\
+/usr/share/doc/daxo-web/changelog.gz
+/usr/share/doc/daxo-web/copyright
+/usr/share/lintian/overrides/daxo-web"
+
 # The files and links under a folder, as absolute paths below it, sorted.
 files_under() {
     (cd "$1" && find . ! -type d | sed 's/^\.//' | sort)
@@ -62,10 +81,20 @@ files_under() {
 
 step "the packages and their fields"
 [[ -n $version ]] || fail "no project version in $build_dir/CMakeCache.txt"
-for deb in "$game_deb" "$window_deb"; do
+for deb in "$game_deb" "$window_deb" "$web_deb"; do
     [[ -f $deb ]] || fail "missing package $deb (there: $(ls "$build_dir"/*.deb 2>&1))"
     expect_eq "$(dpkg-deb -f "$deb" Version)" "$version" "version of $deb"
     expect_eq "$(dpkg-deb -f "$deb" Section)" games "section of $deb"
+done
+expect_eq "$(dpkg-deb -f "$web_deb" Package)" daxo-web "the page's package"
+expect_eq "$(dpkg-deb -f "$web_deb" Architecture)" all "the architecture of daxo-web"
+# A static site: nothing to run it but a web server or the game's host.
+for field in Pre-Depends Depends Recommends; do
+    expect_eq "$(dpkg-deb -f "$web_deb" "$field")" "" "daxo-web's $field"
+done
+for deb in "$game_deb" "$window_deb"; do
+    expect_eq "$(dpkg-deb -f "$deb" Suggests)" daxo-web "what $deb suggests"
+    [[ $(dpkg-deb -f "$deb" Recommends) != *daxo-web* ]] || fail "$deb recommends daxo-web"
 done
 game_depends=$(dpkg-deb -f "$game_deb" Depends)
 window_depends=$(dpkg-deb -f "$window_deb" Depends)
@@ -84,6 +113,18 @@ dpkg-deb -x "$window_deb" "$work/root"
 expect_eq "$(files_under "$work/root")" \
     "$(sort <<<"$expected_game_files"$'\n'"$expected_window_files")" "the files of both"
 root=$work/root
+dpkg-deb -x "$web_deb" "$work/web-root"
+web_root=$work/web-root
+installed_page=$web_root/usr/share/daxo-web
+site_files=$(files_under "$web_site")
+expect_eq "$(comm -13 <(echo "$site_files") <(echo "$page_files"))" "" \
+    "the page's files missing from the web build's folder"
+expect_eq "$(files_under "$web_root")" \
+    "$(sort <<<"$(sed 's|^|/usr/share/daxo-web|' <<<"$site_files")"$'\n'"$web_other_files")" \
+    "the files of daxo-web"
+while read -r file; do
+    cmp -s "$web_site$file" "$installed_page$file" || fail "daxo-web's $file is not the web build's"
+done <<<"$site_files"
 for size in 16 32 48 64 128 256; do
     expect_contains "$(file -b "$root/usr/share/icons/hicolor/${size}x$size/apps/daxo.png")" \
         "PNG image data, $size x $size," "the icon of ${size}x$size"
@@ -95,9 +136,12 @@ step "the licence: COPYING, the README, the copyright file in the machine-readab
 cmp -s "$source_dir/COPYING" /usr/share/common-licenses/GPL-2 || fail "COPYING is not the GPL-2"
 expect_contains "$(cat "$source_dir/README.md")" "SPDX-License-Identifier: GPL-2.0-or-later" \
     "the README"
-for package in daxo daxo-window; do
-    cmp -s "$root/usr/share/doc/$package/copyright" "$source_dir/packaging/copyright" ||
-        fail "the copyright file of $package is not packaging/copyright"
+# Each package's documents.
+documents="$root/usr/share/doc/daxo $root/usr/share/doc/daxo-window"
+documents+=" $web_root/usr/share/doc/daxo-web"
+for folder in $documents; do
+    cmp -s "$folder/copyright" "$source_dir/packaging/copyright" ||
+        fail "$folder/copyright is not packaging/copyright"
 done
 copyright=$(cat "$source_dir/packaging/copyright")
 expect_eq "$(head -1 <<<"$copyright")" \
@@ -168,13 +212,13 @@ done
 # Every file of the packages is dated by the changelog's newest entry, and the changelog they
 # hold is the whole one.
 changelog_date=$(date -u -d "@$changelog_time" '+%Y-%m-%d %H:%M')
-for deb in "$game_deb" "$window_deb" "$game_ddeb" "$window_ddeb"; do
+for deb in "$game_deb" "$window_deb" "$game_ddeb" "$window_ddeb" "$web_deb"; do
     other_dates=$(TZ=UTC dpkg-deb -c "$deb" | grep -v " $changelog_date " || true)
     expect_eq "$other_dates" "" "the files of $deb not dated $changelog_date"
 done
-for package in daxo daxo-window; do
-    cmp -s <(zcat "$root/usr/share/doc/$package/changelog.gz") "$source_dir/packaging/changelog" ||
-        fail "the changelog of $package is not packaging/changelog"
+for folder in $documents; do
+    cmp -s <(zcat "$folder/changelog.gz") "$source_dir/packaging/changelog" ||
+        fail "$folder/changelog.gz is not packaging/changelog"
 done
 
 step "the terminal game in tmux: the menu, Esc, status 0"
@@ -185,6 +229,48 @@ expect_eq "$(tmux_row 1)" "$(printf '%37s' '')DAXO !!!" "the title row"
 tmux_send Escape
 tmux_wait_exit
 expect_eq "$TMUX_STATUS" 0 "the exit status of daxo"
+tmux_stop
+
+step "the installed game's host serves the installed page, each file with its type"
+# The host's folder of the page is the one the package installs, here in the scratch root.
+port=$(python3 -c '
+import socket
+s = socket.socket()
+s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1])')
+tmux_start 80 30 "$root/usr/games/daxo" --host "127.0.0.1:$port" --web "$installed_page"
+trap cleanup EXIT
+tmux_wait_for "Enter: Spiel starten"
+# served_type PATH FILE: the type the host sends with the path, its body written to FILE.
+served_type() {
+    curl --silent --show-error --fail --max-time 10 --output "$2" --write-out '%{content_type}' \
+        "http://127.0.0.1:$port$1"
+}
+type_of() {
+    case $1 in
+        *.html) echo "text/html; charset=utf-8" ;;
+        *.js | *.mjs) echo text/javascript ;;
+        *.wasm) echo application/wasm ;;
+        *.svg) echo image/svg+xml ;;
+        *.css) echo text/css ;;
+        *.png) echo image/png ;;
+        *.json) echo application/json ;;
+        *) echo "no type known for $1" ;;
+    esac
+}
+# A browser that opens the link asks for the folder's root: the page.
+for path in / $site_files; do
+    file=$path
+    [[ $path == / ]] && file=/index.html
+    type=$(served_type "$path" "$work/served") || fail "the host did not serve $path"
+    expect_eq "$type" "$(type_of "$file")" "the type of $path"
+    cmp -s "$work/served" "$installed_page$file" || fail "the host served another $path"
+done
+tmux_send Enter
+tmux_wait_for "[1] Spieler gegen Torwart (Klassisch)"
+tmux_send Escape
+tmux_wait_exit
+expect_eq "$TMUX_STATUS" 0 "the exit status of the host"
 tmux_stop
 
 step "the window without a display: status 1 and one line on stderr"
@@ -252,13 +338,13 @@ done
 # Lines that stand alone in the page; the filled text between them is spaced to the margin.
 man_text=$(tr -s ' ' <"$work/man.txt")
 for text in "DAXO $version" "EXIT STATUS" " /usr/games/daxo-window"$'\n' \
-    " Wieviel Tore bis zum Sieg (Keine Eingabe für Unendlich):"$'\n'; do
+    " /usr/share/daxo-web"$'\n' " Wieviel Tore bis zum Sieg (Keine Eingabe für Unendlich):"$'\n'; do
     expect_contains "$man_text" "$text" "the manual page"
 done
 
 step "lintian, its notes included"
 lintian --display-info --fail-on error,warning,info "$game_deb" "$window_deb" "$game_ddeb" \
-    "$window_ddeb" 2>&1 |
+    "$window_ddeb" "$web_deb" 2>&1 |
     grep -v '^running with root privileges' | tee "$work/lintian.txt"
 ((PIPESTATUS[0] == 0)) || fail "lintian found errors, warnings or notes"
 
@@ -270,11 +356,12 @@ as_root=()
 [[ $(id -u) -eq 0 ]] || as_root=(fakeroot)
 scratch_dpkg() { "${as_root[@]}" dpkg --root="$dpkg_root" --log=/dev/null "$@"; }
 # The libraries that the packages depend on are the host's, not the scratch root's.
-scratch_dpkg --force-depends --install "$game_deb" "$window_deb" >"$work/dpkg.log" 2>&1 ||
-    fail "dpkg --install: $(cat "$work/dpkg.log")"
+scratch_dpkg --force-depends --install "$game_deb" "$window_deb" "$web_deb" \
+    >"$work/dpkg.log" 2>&1 || fail "dpkg --install: $(cat "$work/dpkg.log")"
 [[ -x $dpkg_root/usr/games/daxo && -x $dpkg_root/usr/games/daxo-window ]] ||
     fail "dpkg did not install the executables"
-scratch_dpkg --remove daxo-window daxo >"$work/dpkg.log" 2>&1 ||
+[[ -f $dpkg_root/usr/share/daxo-web/index.html ]] || fail "dpkg did not install the page"
+scratch_dpkg --remove daxo-web daxo-window daxo >"$work/dpkg.log" 2>&1 ||
     fail "dpkg --remove: $(cat "$work/dpkg.log")"
 left=$(cd "$dpkg_root" && find . -mindepth 1 ! -path './var/lib/dpkg*' ! -path ./var ! -path ./var/lib)
 expect_eq "$left" "" "what the removal left"
@@ -290,5 +377,11 @@ expect_eq "$(sed -n 's/^Exec=//p' "$work/destdir/opt/daxo/share/applications/dax
     "the commands of the desktop entry"
 expect_contains "$(zcat "$work/destdir/opt/daxo/share/man/man6/daxo.6.gz")" \
     "/opt/daxo/games/daxo" "the manual page's files"
+# The page's build installs under the prefix too.
+DESTDIR=$work/web-destdir cmake --install "$build_dir/wasm" --prefix /opt/daxo \
+    >"$work/install.log" || fail "cmake --install of the page: $(cat "$work/install.log")"
+expect_eq "$(files_under "$work/web-destdir")" \
+    "$(sed 's|^/usr/|/opt/daxo/|' <<<"$(files_under "$web_root")")" \
+    "the page's files under /opt/daxo"
 
 echo "passed"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Two runs of scripts/package.sh, each a build from nothing in the same scratch folder, make the
-# same bytes: every .deb and .ddeb of the first equals the second's.
+# same bytes: every .deb and .ddeb of the first equals the second's, the page's package too.
 #
 #   reproducible_test.sh PACKAGE_SCRIPT
 #
@@ -30,7 +30,8 @@ make_packages second
 first=$(cd "$work/first" && ls)
 second=$(cd "$work/second" && ls)
 [[ $first == "$second" ]] || fail "the runs made different packages: $first / $second"
-[[ $(wc -l <<<"$first") -eq 4 ]] || fail "not two packages and two debug-symbol packages: $first"
+[[ $(wc -l <<<"$first") -eq 5 ]] ||
+    fail "not three packages and two debug-symbol packages: $first"
 for package in $first; do
     cmp "$work/first/$package" "$work/second/$package" || fail "$package differs between the runs"
 done

@@ -2,8 +2,9 @@
 # The build's options, each configured in a scratch folder: DAXO_WINDOW (auto, ON, OFF) builds
 # the window where SDL2 is found, always or never; DAXO_NETWORK likewise hosting and joining
 # where libwebsockets is found; DAXO_BENCH builds the benchmarks only when asked; a machine
-# without GoogleTest configures without the tests. SDL2, libwebsockets and GoogleTest are hidden
-# from CMake where a case needs them missing.
+# without GoogleTest configures without the tests; the web build (where emscripten is installed)
+# installs under the usual default prefix. SDL2, libwebsockets and GoogleTest are hidden from
+# CMake where a case needs them missing.
 #
 #   options_test.sh SOURCE_DIR
 #
@@ -65,6 +66,23 @@ expect "on without libwebsockets" 1 "DAXO_NETWORK is ON but libwebsockets is not
     -DDAXO_NETWORK=ON "${no_lws[@]}"
 expect "a network neither auto, on nor off" 1 "DAXO_NETWORK is auto, ON or OFF" -- \
     -DDAXO_NETWORK=yes
+
+# The web build installs the page under the game's default prefix, not in emscripten's own
+# library folder, which its toolchain would make the default.
+if command -v emcmake >/dev/null; then
+    dir=$work/web
+    if NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs emcmake cmake -S "$source_dir" \
+        -B "$dir" -G Ninja >"$dir.log" 2>&1; then
+        prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$dir/CMakeCache.txt")
+        if [[ $prefix != /usr/local ]]; then
+            echo "FAIL: the web build's default prefix is '$prefix', not /usr/local" >&2
+            failures=$((failures + 1))
+        fi
+    else
+        echo "FAIL: the web build does not configure: $(tail -5 "$dir.log")" >&2
+        failures=$((failures + 1))
+    fi
+fi
 
 ((failures == 0)) || exit 1
 echo "passed"

@@ -36,7 +36,7 @@ web="emscripten nodejs npm"
 bench_own="pkg-config libncurses-dev libxdamage-dev xvfb xdotool chromium"
 test_own="dpkg-dev file libgtest-dev zlib1g-dev tmux clang libclang-rt-14-dev"
 test_own+=" lintian"
-test_own+=" desktop-file-utils appstream man-db fakeroot openssl python3"
+test_own+=" desktop-file-utils appstream man-db fakeroot openssl python3 curl"
 
 # expect_missing "COMMAND [ARGS]" "INSTALLED" "MISSING": the command, on a machine with the
 # packages INSTALLED, stops and asks for MISSING, in this order.
@@ -63,7 +63,8 @@ expect_missing() {
 expect_missing play.sh "" "$play"
 expect_missing "play.sh --window" "" "$play libsdl2-dev"
 expect_missing web.sh "" "$play $web"
-expect_missing package.sh "" "$play libsdl2-dev dpkg-dev file"
+expect_missing package.sh "" "$play libsdl2-dev emscripten dpkg-dev file"
+expect_missing package.sh "$play libsdl2-dev dpkg-dev file" "emscripten"
 expect_missing bench.sh "" "$play libsdl2-dev $web $bench_own"
 expect_missing test.sh "" "$play libsdl2-dev $web $bench_own $test_own"
 # Only what is missing is named.
