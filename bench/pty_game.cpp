@@ -67,6 +67,8 @@ PtyGame::~PtyGame() {
 }
 
 void PtyGame::ReadWith(PtyGroup& group) {
+    if (group_ != nullptr)
+        std::erase(group_->members, this);
     group_ = &group;
     if (std::find(group.members.begin(), group.members.end(), this) == group.members.end())
         group.members.push_back(this);

@@ -58,7 +58,8 @@ class PtyGame {
     PtyGame(const PtyGame&) = delete;
     PtyGame& operator=(const PtyGame&) = delete;
 
-    // From now on read together with the group's other members.
+    // From now on read together with the group's other members, and no longer with those of the
+    // group it was in.
     void ReadWith(PtyGroup& group);
     // From now on every frame notes a hash of the glyphs the terminal shows once it ended, so
     // that the frames of two terminals can be matched by what they showed.
@@ -66,6 +67,8 @@ class PtyGame {
 
     Ns started_at() const { return started_at_; }
     pid_t pid() const { return pid_; }
+    // The program's side of the terminal is gone.
+    bool closed() const { return closed_; }
     // All bytes read so far.
     std::size_t output_size() const { return output_.size(); }
     const std::vector<Frame>& frames() const { return frames_; }
