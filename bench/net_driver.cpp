@@ -4,7 +4,7 @@
 // the terminals receive follow the figures:
 //
 // - key to screen at the joiner: from the write of a key into the seat's terminal until that
-//   terminal shows its effect (the keeper moves: the first byte of the answer), in turn with the
+//   terminal shows its effect (the striker moves: the first byte of the answer), in turn with the
 //   same for a key written into the host's own terminal, its floor;
 // - the joiner's frame pace: the intervals of the ball's steps as the seat's terminal receives
 //   them, beside the host's terminal's of the same flights; how long after the host's terminal
@@ -108,7 +108,7 @@ double KeyToScreen(PtyGame& typed, PtyGame& other, std::string_view key) {
     return latency_ms;
 }
 
-// The keeper's keys, in turn at the host and at the seat: the host's down, the seat's up, so
+// The striker's keys, in turn at the host and at the seat: the host's down, the seat's up, so
 // that every key moves him. Each key waits 3 to 12 ms after the answers to the one before, so
 // it meets a game that waits for input.
 KeyFigures KeysInTurn(HostedSession& session, int moves) {
@@ -225,16 +225,16 @@ void KeyRows(Table& table, const std::string& where, const KeyFigures& keys, dou
              const std::string& median_text, double p99_target, const std::string& p99_text) {
     const Samples& seat = keys.seat_ms;
     const Samples& host = keys.host_ms;
-    table.Row(where + ": at the seat (a / q), median", seat.Median(), "ms", 3, median_target,
-              median_text.c_str(), seat.size());
+    table.Row(where + ": at the seat (q: striker up), median", seat.Median(), "ms", 3,
+              median_target, median_text.c_str(), seat.size());
     if (std::isnan(p99_target))
         table.Figure(where + ": at the seat, p99", seat.Percentile(0.99), "ms", 3, seat.size());
     else
         table.Row(where + ": at the seat, p99", seat.Percentile(0.99), "ms", 3, p99_target,
                   p99_text.c_str(), seat.size());
-    table.Figure(where + ": at the host's own terminal, median", host.Median(), "ms", 3,
+    table.Figure(where + ": at the host's terminal (a: down), median", host.Median(), "ms", 3,
                  host.size());
-    table.Figure(where + ": at the host's own terminal, p99", host.Percentile(0.99), "ms", 3,
+    table.Figure(where + ": at the host's terminal, p99", host.Percentile(0.99), "ms", 3,
                  host.size());
     table.Figure(where + ": the seat's median over the host's", seat.Median() - host.Median(), "ms",
                  3, seat.size());
@@ -404,7 +404,7 @@ int main(int argc, char** argv) {
     }
     Table table;
     table.Header();
-    table.Section("key to screen (a key written into a terminal until it shows the keeper moved)");
+    table.Section("key to screen (a key written into a terminal until it shows the striker moved)");
     KeyRows(table, "loopback", loopback_keys, 1.0, "< 1 ms", 3.0, "< 3 ms");
     if (options->link) {
         const double target = round_trip_ms.Median() + 2.0;
