@@ -35,6 +35,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,7 @@
 #include "load_average.h"
 #include "scenarios.h"
 #include "step_grid.h"
+#include "step_match.h"
 #include "table.h"
 
 namespace {
@@ -130,11 +132,8 @@ KeyFigures KeysInTurn(HostedSession& session, int moves) {
 
 // What the seat's terminal showed of the host's ball steps.
 struct SeatPace {
-    Samples deviations_ms;      // of its own intervals from whole steps
-    Samples delays_ms;          // each step's showing there after the host's terminal showed it
-    std::size_t steps = 0;      // of the host's frames, found at the seat
-    std::size_t unshown = 0;    // of them, shown only within a later frame
-    std::size_t unmatched = 0;  // never found
+    Samples deviations_ms;  // of its own intervals from whole steps
+    StepsShown shown;       // when it showed each of the host's frames
 };
 
 struct PaceRow {
@@ -145,9 +144,8 @@ struct PaceRow {
     SeatPace seat;
 };
 
-// The frames the seat's terminal showed of one flight of the host's, matched to the host's by
-// the glyphs on the screen once each had ended; a step the seat never showed on its own (two
-// came in one frame) was shown with the next one that it did.
+// The frames the seat's terminal showed of one flight of the host's, from the shot key to the
+// outcome, and when it showed each of the host's.
 void FollowFlight(const PtyGame& host, const Flight& flight, const PtyGame& seat,
                   std::size_t seat_outcome, SeatPace& pace) {
     const std::vector<Frame>& at_seat = seat.frames();
@@ -161,25 +159,11 @@ void FollowFlight(const PtyGame& host, const Flight& flight, const PtyGame& seat
         steps.push_back(at_seat[j].first_byte_at);
     pace.deviations_ms.Add(StepDeviations(steps, kClassicStepPeriods * kTonePeriodNs, 2));
 
-    std::size_t next = seat_first;
-    std::vector<std::size_t> waiting;  // host frames not found yet
-    for (std::size_t k = flight.first_frame; k <= flight.outcome_frame; ++k) {
-        waiting.push_back(k);
-        std::size_t j = next;
-        while (j <= seat_outcome && at_seat[j].text_hash != at_host[k].text_hash)
-            ++j;
-        if (j > seat_outcome)
-            continue;
-        for (const std::size_t shown : waiting) {
-            pace.delays_ms.Add(
-                ToMs(static_cast<double>(at_seat[j].first_byte_at - at_host[shown].first_byte_at)));
-            pace.unshown += shown != k ? 1 : 0;
-        }
-        pace.steps += waiting.size();
-        waiting.clear();
-        next = j + 1;
-    }
-    pace.unmatched += waiting.size();
+    const std::span<const Frame> host_frames(at_host);
+    const std::span<const Frame> seat_frames(at_seat);
+    MatchShownFrames(
+        host_frames.subspan(flight.first_frame, flight.outcome_frame - flight.first_frame + 1),
+        seat_frames.subspan(seat_first, seat_outcome - seat_first + 1), pace.shown);
 }
 
 void ShootAndFollow(PaceRow& row) {
@@ -260,21 +244,22 @@ void SeatPaceRows(Table& table, const std::string& where, const PaceRow& row, bo
                   seat.deviations_ms.Percentile(0.99) - host.Percentile(0.99), "ms", 3, 0.5,
                   "< 0.5 ms", seat.deviations_ms.size());
     }
-    const double median_delay = seat.delays_ms.Median();
+    const StepsShown& shown = seat.shown;
+    const double median_delay = shown.delays_ms.Median();
     table.Figure(where + ": seat after the host's terminal, p50", median_delay, "ms", 3,
-                 seat.delays_ms.size());
-    table.Figure(where + ": seat after the host's terminal, p99", seat.delays_ms.Percentile(0.99),
-                 "ms", 3, seat.delays_ms.size());
-    const double late = ShareOver(seat.delays_ms, median_delay + 2.0);
+                 shown.delays_ms.size());
+    table.Figure(where + ": seat after the host's terminal, p99", shown.delays_ms.Percentile(0.99),
+                 "ms", 3, shown.delays_ms.size());
+    const double late = ShareOver(shown.delays_ms, median_delay + 2.0);
     if (link)
-        table.Row(where + ": steps late", late, "%", 1, 10, "< 10 %", seat.delays_ms.size());
+        table.Row(where + ": steps late", late, "%", 1, 10, "< 10 %", shown.delays_ms.size());
     else
-        table.Figure(where + ": steps late", late, "%", 1, seat.delays_ms.size());
+        table.Figure(where + ": steps late", late, "%", 1, shown.delays_ms.size());
     table.Figure(where + ": steps shown only in a later frame",
-                 seat.steps == 0 ? NAN : 100.0 * static_cast<double>(seat.unshown) / seat.steps,
-                 "%", 1, seat.steps);
-    if (seat.unmatched > 0) {
-        table.Note(std::to_string(seat.unmatched) +
+                 shown.found == 0 ? NAN : 100.0 * static_cast<double>(shown.unshown) / shown.found,
+                 "%", 1, shown.found);
+    if (shown.unmatched > 0) {
+        table.Note(std::to_string(shown.unmatched) +
                    " of the host's frames were never found at the seat");
     }
 }
