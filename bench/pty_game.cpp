@@ -56,12 +56,22 @@ PtyGame::PtyGame(const PtyProgram& program) {
 }
 
 PtyGame::~PtyGame() {
+    if (group_ != nullptr)
+        std::erase(group_->members, this);
     if (pid_ > 0 && !reaped_) {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
     if (master_ >= 0)
         close(master_);
+}
+
+void PtyGame::ReadWith(PtyGroup& group) {
+    if (group_ != nullptr)
+        std::erase(group_->members, this);
+    group_ = &group;
+    if (std::find(group.members.begin(), group.members.end(), this) == group.members.end())
+        group.members.push_back(this);
 }
 
 void PtyGame::PumpUntil(Ns deadline) {
@@ -74,9 +84,17 @@ void PtyGame::PumpUntil(Ns deadline) {
 }
 
 std::optional<std::size_t> PtyGame::WaitForScreen(const ScreenTest& test, Ns timeout) {
-    const Ns deadline = Now() + timeout;
+    Watch(test);
+    return WaitForWatched(timeout);
+}
+
+void PtyGame::Watch(const ScreenTest& test) {
     watch_ = test;
     watch_frame_.reset();
+}
+
+std::optional<std::size_t> PtyGame::WaitForWatched(Ns timeout) {
+    const Ns deadline = Now() + timeout;
     while (!watch_frame_ && !closed_ && Now() < deadline)
         ReadOnce(deadline - Now());
     watch_ = nullptr;
@@ -196,13 +214,31 @@ int PtyGame::WaitExit(Ns timeout) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Waits for output of this program or of any other of its group, and reads all that came.
 void PtyGame::ReadOnce(Ns timeout) {
-    pollfd fd{master_, POLLIN, 0};
+    std::vector<PtyGame*> readers;
+    std::vector<pollfd> fds;
+    for (PtyGame* game : group_ != nullptr ? group_->members : std::vector<PtyGame*>{this}) {
+        if (!game->closed_) {
+            readers.push_back(game);
+            fds.push_back(pollfd{game->master_, POLLIN, 0});
+        }
+    }
+    if (std::find(readers.begin(), readers.end(), this) == readers.end())
+        return;
     const int timeout_ms = static_cast<int>(std::clamp<Ns>((timeout + kMs - 1) / kMs, 0, 1000));
-    const int ready = poll(&fd, 1, timeout_ms);
+    const int ready = poll(fds.data(), fds.size(), timeout_ms);
     if (ready <= 0)
         return;
     const Ns at = Now();
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+        if (fds[i].revents != 0)
+            readers[i]->ReadChunk(at);
+    }
+}
+
+// Reads what has come, stamped with the moment poll() told of it.
+void PtyGame::ReadChunk(Ns at) {
     char bytes[65536];
     const ssize_t count = read(master_, bytes, sizeof bytes);
     if (count < 0 && errno == EINTR)
@@ -262,6 +298,12 @@ void PtyGame::EndFrame(std::size_t end) {
     frames_.back().end = end;
     shown_.Feed(std::string_view(output_).substr(fed_, end - fed_));
     fed_ = end;
+    if (hash_screens_) {
+        std::string text;
+        for (int row = 1; row <= shown_.rows(); ++row)
+            text += shown_.Row(row);
+        frames_.back().text_hash = std::hash<std::string>{}(text);
+    }
     if (watch_ && !watch_frame_ && watch_(shown_))
         watch_frame_ = frames_.size() - 1;
 }

@@ -21,6 +21,15 @@
 #include "clock.h"
 #include "terminal_model.h"
 
+class PtyGame;
+
+// Programs read together: while one of them is waited for, whatever the others write is read and
+// stamped too, so that a host and its joiners are all seen as they draw, and none of them is
+// held up by a terminal nobody reads. Each member leaves the group when it ends.
+struct PtyGroup {
+    std::vector<PtyGame*> members;
+};
+
 // The terminal the game gets: wide and tall enough for the graphics screen's 80 x 30 grid.
 inline constexpr unsigned short kTerminalRows = 30;
 inline constexpr unsigned short kTerminalColumns = 80;
@@ -34,9 +43,10 @@ struct PtyProgram {
 };
 
 struct Frame {
-    std::size_t begin = 0;  // offset of its begin marker in the output
-    std::size_t end = 0;    // offset just past its end marker; 0 while it is still open
-    Ns first_byte_at = 0;   // arrival of its first byte
+    std::size_t begin = 0;      // offset of its begin marker in the output
+    std::size_t end = 0;        // offset just past its end marker; 0 while it is still open
+    Ns first_byte_at = 0;       // arrival of its first byte
+    std::size_t text_hash = 0;  // of the glyphs shown once it ended, where HashScreens() asked
     std::size_t bytes() const { return end - begin; }
 };
 
@@ -48,11 +58,22 @@ class PtyGame {
     PtyGame(const PtyGame&) = delete;
     PtyGame& operator=(const PtyGame&) = delete;
 
+    // From now on read together with the group's other members, and no longer with those of the
+    // group it was in.
+    void ReadWith(PtyGroup& group);
+    // From now on every frame notes a hash of the glyphs the terminal shows once it ended, so
+    // that the frames of two terminals can be matched by what they showed.
+    void HashScreens() { hash_screens_ = true; }
+
     Ns started_at() const { return started_at_; }
     pid_t pid() const { return pid_; }
+    // The program's side of the terminal is gone.
+    bool closed() const { return closed_; }
     // All bytes read so far.
     std::size_t output_size() const { return output_.size(); }
     const std::vector<Frame>& frames() const { return frames_; }
+    // What the terminal shows after the last complete frame.
+    const TerminalModel& shown() const { return shown_; }
 
     // Reads what the game writes until the deadline, or until it closes the terminal.
     void PumpUntil(Ns deadline);
@@ -61,6 +82,12 @@ class PtyGame {
     // Reads until the terminal shows what the test looks for at the end of a frame; gives the
     // index of that frame, or nothing when the timeout passes first.
     std::optional<std::size_t> WaitForScreen(const ScreenTest& test, Ns timeout);
+    // From now on notes the first frame at whose end the terminal shows what the test looks for,
+    // whichever program of the group is waited for meanwhile.
+    void Watch(const ScreenTest& test);
+    // Reads until the watched frame has come, then stops watching; gives its index, or nothing
+    // when the timeout passes first.
+    std::optional<std::size_t> WaitForWatched(Ns timeout);
     std::optional<std::size_t> WaitForText(std::string_view text, Ns timeout);
     // Reads until the output is longer than offset; false on timeout.
     bool WaitForOutputBeyond(std::size_t offset, Ns timeout);
@@ -92,6 +119,7 @@ class PtyGame {
 
   private:
     void ReadOnce(Ns timeout);
+    void ReadChunk(Ns at);
     void CutFrames();
     void EndFrame(std::size_t end);
     std::size_t MarkerBegun() const;
@@ -110,4 +138,6 @@ class PtyGame {
     std::size_t fed_ = 0;  // the output up to here is in shown_
     ScreenTest watch_;
     std::optional<std::size_t> watch_frame_;
+    bool hash_screens_ = false;
+    PtyGroup* group_ = nullptr;
 };

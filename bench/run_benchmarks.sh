@@ -5,9 +5,11 @@
 # paces itself, with and without the right to a real-time priority whatever --no-real-time says
 # (bench/pace_against_floor.cpp, drawn into pace_against_floor.png), its terminal output against
 # ncurses (bench/curses_bytes.cpp), the wire's bytes of a shared game (bench/wire_bytes.cpp), the
-# console's pacing on a headless platform (bench/pacing.cpp), the real window on a display of its
-# own (bench/window_driver.cpp), each where it is built, and the page in headless Chromium
-# (bench/page_bench.sh). Takes about twenty minutes.
+# console's pacing on a headless platform (bench/pacing.cpp), the host's server alone
+# (bench/host_broadcast.cpp), the real host and its joiners on loopback and across a slow link
+# between two network namespaces (bench/net_driver.cpp in bench/slow_link.sh), the real window
+# on a display of its own (bench/window_driver.cpp), each where it is built, and the page in
+# headless Chromium (bench/page_bench.sh). Takes about twenty minutes.
 #
 #   bench/run_benchmarks.sh [BUILD_DIR] [--no-real-time] [pty_driver options...]
 #
@@ -51,6 +53,11 @@ fi
 if [[ -x $bench/host_broadcast_bench ]]; then
     echo
     "$bench/host_broadcast_bench" || status=$?
+fi
+
+if [[ -x $bench/net_driver ]]; then
+    echo
+    "$root/bench/slow_link.sh" "$bench/net_driver" "$build_dir/daxo" || status=$?
 fi
 
 if [[ -x $bench/window_driver && -x $build_dir/daxo-window ]] && command -v Xvfb >/dev/null &&

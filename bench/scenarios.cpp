@@ -30,20 +30,9 @@ struct ScenarioFailed {
     std::string what;
 };
 
-void Require(bool ok, const std::string& what) {
-    if (!ok)
-        throw ScenarioFailed{what};
-}
-
 void Progress(const char* format, const std::string& what) {
     std::fprintf(stderr, format, what.c_str());
     std::fflush(stderr);
-}
-
-// The message of a shot's outcome stands on the screen.
-bool ShowsOutcome(const TerminalModel& shown) {
-    return std::any_of(kOutcomesShown.begin(), kOutcomesShown.end(),
-                       [&](std::string_view text) { return shown.Shows(text); });
 }
 
 // The moments the frames first..last were shown.
@@ -129,10 +118,7 @@ void EnterWinTarget(PtyGame& game, Figures& figures, const Options& options,
                     const std::string& match) {
     NoteIdle(figures, match + " number entry", game, options);
     game.Send(kEnter);
-    const auto score_line = [](const TerminalModel& shown) {
-        return shown.Row(kScoreRow).find(kScoreLineShown) != std::string::npos;
-    };
-    Require(game.WaitForScreen(score_line, 5 * kSecond).has_value(),
+    Require(game.WaitForScreen(ShowsScoreLine, 5 * kSecond).has_value(),
             "no turn loop after the win-target entry");
 }
 
@@ -148,6 +134,20 @@ void QuitMatch(PtyGame& game, Figures& figures, const Options& options, const st
 
 }  // namespace
 
+void Require(bool ok, const std::string& what) {
+    if (!ok)
+        throw ScenarioFailed{what};
+}
+
+bool ShowsOutcome(const TerminalModel& shown) {
+    return std::any_of(kOutcomesShown.begin(), kOutcomesShown.end(),
+                       [&](std::string_view text) { return shown.Shows(text); });
+}
+
+bool ShowsScoreLine(const TerminalModel& shown) {
+    return shown.Row(kScoreRow).find(kScoreLineShown) != std::string::npos;
+}
+
 Flight Shoot(PtyGame& game, std::string_view key, int step_periods) {
     Require(game.WaitQuiet(100 * kMs, 5 * kSecond), "the screen does not come to rest");
     const std::size_t first = game.frames().size();
@@ -159,6 +159,9 @@ Flight Shoot(PtyGame& game, std::string_view key, int step_periods) {
     const std::size_t outcome_frame = *outcome;
     Require(outcome_frame > first + 3, "too few ball steps");
     Flight flight;
+    flight.first_frame = first;
+    flight.outcome_frame = outcome_frame;
+    flight.started = started;
     flight.duration = Now() - started;
     flight.cpu_ns = game.ProcessorNs() - cpu_before;
     flight.waiting_for_cpu_ns = game.WaitingForProcessorNs() - waiting_before;

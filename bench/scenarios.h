@@ -71,11 +71,19 @@ void MenuIdle(Figures& figures, const Options& options);
 // once.
 void WholeMatch(const MatchScript& script, MatchFigures& match, Figures& figures,
                 const Options& options);
+// The message of a shot's outcome stands on the screen.
+bool ShowsOutcome(const TerminalModel& shown);
+// The turn loop's score line stands on the screen.
+bool ShowsScoreLine(const TerminalModel& shown);
+
 // The ball steps of one shot and what the game's processor did meanwhile.
 struct Flight {
     Samples deviations_ms;
     Samples intervals_ms;
     Samples step_bytes;
+    std::size_t first_frame = 0;    // the first frame after the shot key
+    std::size_t outcome_frame = 0;  // the frame that showed the outcome
+    Ns started = 0;                 // when the shot key was written
     Ns duration = 0;
     Ns cpu_ns = 0;
     Ns waiting_for_cpu_ns = 0;
@@ -96,6 +104,9 @@ void IntroOnly(const MatchScript& script, Figures& figures, const Options& optio
 // The floor of key latency: the key echo answers the classic match's keys as often as the game
 // does.
 void KeyFloor(Figures& figures, const Options& options);
+
+// Ends the scenario under way, noting what failed, unless ok.
+void Require(bool ok, const std::string& what);
 
 // Runs a scenario, noting its failure under its name.
 void RunScenario(const std::string& name, Figures& figures, const std::function<void()>& scenario);

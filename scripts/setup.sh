@@ -36,11 +36,13 @@ daxo_packages() {
             echo emscripten dpkg-dev file
             ;;
         # The curses program whose output the game's is set against, the window benchmark on a
-        # display of its own that stamps the window's pictures, and the page in Chromium.
+        # display of its own that stamps the window's pictures, the slow link between two network
+        # namespaces that a host and its joiner are played across (ip, vde_switch and
+        # wirefilter), and the page in Chromium.
         bench)
             daxo_packages window
             daxo_packages web
-            echo pkg-config libncurses-dev libxdamage-dev xvfb xdotool chromium
+            echo pkg-config libncurses-dev libxdamage-dev xvfb xdotool iproute2 vde2 chromium
             ;;
         # Every stage of the test command: the suite (GoogleTest, zlib to read the screenshots
         # back, tmux and Xvfb for the end-to-end tests), clang for the fuzzers, the packages and

@@ -33,7 +33,7 @@ chmod +x "$work/bin/id" "$work/bin/dpkg-query"
 
 play="g++ cmake ninja-build console-data libwebsockets-dev"
 web="emscripten nodejs npm"
-bench_own="pkg-config libncurses-dev libxdamage-dev xvfb xdotool chromium"
+bench_own="pkg-config libncurses-dev libxdamage-dev xvfb xdotool iproute2 vde2 chromium"
 test_own="dpkg-dev file libgtest-dev zlib1g-dev tmux clang libclang-rt-14-dev"
 test_own+=" lintian"
 test_own+=" desktop-file-utils appstream man-db fakeroot openssl python3 curl"
