@@ -50,13 +50,15 @@ TEST(SeatKeys, KeepTheSpacingTheJoinerTypedWith) {
         {"keys as they came", {{0, 10, 10}, {50, 60, 60}, {120, 130, 130}}},
         {"a lump after a stall, spread out again",
          {{0, 300, 300}, {40, 300, 340}, {90, 300, 390}, {95, 300, 395}}},
-        {"late keys are never held back", {{0, 10, 10}, {20, 200, 200}, {40, 210, 220}}},
+        {"late keys are never held back", {{0, 10, 10}, {20, 200, 200}, {40, 210, 210}}},
+        {"after a lump, keys come at once again",
+         {{0, 300, 300}, {40, 300, 340}, {500, 505, 505}, {540, 545, 545}}},
         {"a clock that wraps", {{0xFFFFFFF6u, 100, 100}, {10, 100, 120}}},
         {"a clock that goes back: at once", {{5000, 100, 100}, {4000, 101, 101}}},
-        {"a fast clock holds a key half a second at most",
-         {{0, 100, 100}, {10'000, 101, 601}, {10'001, 102, 602}}},
-        {"a key typed long after the last waits half a second at most",
-         {{0, 100, 100}, {3000, 1000, 1500}}},
+        {"a fast clock holds a key of a lump half a second at most",
+         {{0, 100, 100}, {10'000, 100, 600}, {10'001, 101, 601}}},
+        {"a key typed long after the last, with none waiting: at once",
+         {{0, 100, 100}, {3000, 1000, 1000}}},
     };
     for (const SpacingCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,7 +7,10 @@ bool SeatKeys::Offer(const JoinerKey& key, Instant arrived) {
     if (waiting_.size() >= kMostWaiting)
         return false;
     Instant due = arrived;
-    if (last_sent_ms_) {
+    // Only keys that wait together keep the spacing they were typed with. Once the one before
+    // has been handed over, a key is handed over as it comes: chained to every key before it,
+    // the delay of one lump would stay on every later key.
+    if (last_sent_ms_ && last_due_ >= arrived) {
         // The clock may wrap; a key that claims to be older than the last counts as at once.
         const auto gap_ms = static_cast<std::int32_t>(key.sent_ms - *last_sent_ms_);
         const Instant spaced = last_due_ + std::chrono::milliseconds(std::max(gap_ms, 0));

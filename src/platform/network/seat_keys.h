@@ -1,7 +1,8 @@
 // The keys of the seat on their way into the game's key queue. Each key carries the joiner's own
 // time of it, so keys that the network brings in a lump after a stall are handed to the game with
 // the spacing they were typed with, not all at one poll: a turn loop that drains the keyboard
-// once per step would otherwise swallow them together. A key is never held longer than kLongestHold
+// once per step would otherwise swallow them together; a key that finds none waiting is handed
+// over as it comes, so a lump's delay ends with it. A key is never held longer than kLongestHold
 // after it arrived, so a joiner's clock that runs fast cannot make the seat lag behind, and never
 // handed over before it arrived.
 //
