@@ -82,6 +82,7 @@ struct HostSide {
     std::vector<std::string> seat_messages;
     std::vector<std::string> log;
     ViewerCounts counts;
+    std::vector<std::chrono::nanoseconds> round_trips;  // of the seat's probes
     bool signals_blocked = true;  // on the server's thread, at every broadcast seen
 
     HostServerCallbacks Callbacks() {
@@ -111,6 +112,10 @@ struct HostSide {
                 [this](const ViewerCounts& now) { watched.Update([&] { counts = now; }); },
             .log =
                 [this](std::string_view line) { watched.Update([&] { log.emplace_back(line); }); },
+            .seat_round_trip =
+                [this](std::chrono::nanoseconds round_trip) {
+                    watched.Update([&] { round_trips.push_back(round_trip); });
+                },
         };
     }
     bool Logged(std::string_view part) {

@@ -145,7 +145,8 @@ class HostingTest : public testing::Test {
                                          guests_.seat = counts.seat;
                                          guests_.spectators = static_cast<int>(counts.spectators);
                                      },
-                                 .log = {}});
+                                 .log = {},
+                                 .seat_delay_measured = {}});
     }
 
     JoinUrl Url(const AccessCode& code) const {

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <utility>
@@ -36,6 +37,18 @@ constexpr int kViewerSendBuffer = 16 * 1024;
 constexpr std::chrono::milliseconds kFarewellPatience{1000};
 
 using Clock = std::chrono::steady_clock;
+
+// A probe of the seat's round trip is a ping whose payload is this mark and the probe's number,
+// so that the answers to the library's own pings, and answers to an older probe, are told apart.
+constexpr std::string_view kProbeMark = "DXrt";
+
+std::string ProbePayload(std::uint32_t number) {
+    std::string payload(kProbeMark);
+    for (int shift = 0; shift < 32; shift += 8) {
+        payload += static_cast<char>((number >> shift) & 0xffu);
+    }
+    return payload;
+}
 
 std::string PeerName(lws* wsi) {
     char name[64] = "?";
@@ -142,6 +155,11 @@ struct Viewer {
     int close_status = 0;
     std::string close_reason;
     bool logged_end = false;
+    // The seat's probes: one is written at the next chance when wanted; the last one's number,
+    // and when it went out while its answer is still awaited.
+    bool probe_wanted = false;
+    std::uint32_t probe_number = 0;
+    std::optional<Clock::time_point> probe_sent;
 };
 
 }  // namespace
@@ -167,6 +185,9 @@ class HostServer::Service {
     int Receive(lws* wsi, Viewer& viewer, std::string_view fragment);
     int Judge(lws* wsi, Viewer& viewer);
     int Write(lws* wsi, Viewer& viewer);
+    int WriteProbe(lws* wsi, Viewer& viewer);
+    void Answered(lws* wsi, Viewer& viewer, std::string_view payload);
+    void ProbeSeat();
     void Closed(lws* wsi);
     void TakeInbox();
 
@@ -196,6 +217,8 @@ class HostServer::Service {
     bool farewell_sent_ = false;
     Clock::time_point farewell_deadline_{};
     lws_sorted_usec_list_t farewell_timer_{};
+    Clock::time_point next_probe_{};
+    lws_sorted_usec_list_t probe_timer_{};
     std::thread thread_;
 };
 
@@ -288,13 +311,29 @@ void HostServer::Service::Stop() {
 }
 
 void HostServer::Service::Run() {
+    next_probe_ = Clock::now();
     while (true) {
         if (stopping_ && (viewers_.empty() || Clock::now() >= farewell_deadline_) &&
             farewell_sent_) {
             break;
         }
+        if (Clock::now() >= next_probe_) {
+            ProbeSeat();
+        }
         lws_service(context_, 0);
     }
+}
+
+void HostServer::Service::ProbeSeat() {
+    if (seat_ != nullptr && !stopping_) {
+        viewers_.at(seat_).probe_wanted = true;
+        lws_callback_on_writable(seat_);
+    }
+    next_probe_ = Clock::now() + config_.seat_probe_every;
+    // Only wakes the loop, which then sees the probe due.
+    lws_sul_schedule(
+        context_, 0, &probe_timer_, [](lws_sorted_usec_list_t*) {},
+        std::chrono::duration_cast<std::chrono::microseconds>(config_.seat_probe_every).count());
 }
 
 int HostServer::Service::Callback(lws* wsi, lws_callback_reasons reason, void* user, void* in,
@@ -334,6 +373,7 @@ int HostServer::Service::Handle(lws* wsi, lws_callback_reasons reason, void* in,
             const auto found = viewers_.find(wsi);
             if (found != viewers_.end()) {
                 found->second.heard = Clock::now();
+                Answered(wsi, found->second, std::string_view(static_cast<const char*>(in), len));
             }
             return 0;
         }
@@ -451,6 +491,7 @@ int HostServer::Service::Judge(lws* wsi, Viewer& viewer) {
             viewer.admitted = true;
             if (seat) {
                 seat_ = wsi;
+                viewer.probe_wanted = true;  // the first round trip at once
             } else {
                 ++spectators_;
             }
@@ -503,6 +544,9 @@ int HostServer::Service::Write(lws* wsi, Viewer& viewer) {
     if (!viewer.admitted) {
         return 0;
     }
+    if (viewer.probe_wanted) {
+        return WriteProbe(wsi, viewer);
+    }
     std::string full_state;
     const std::string* message = nullptr;
     if (viewer.backlog.NeedsFullState()) {
@@ -528,6 +572,32 @@ int HostServer::Service::Write(lws* wsi, Viewer& viewer) {
         lws_callback_on_writable(wsi);
     }
     return 0;
+}
+
+// The probe goes out ahead of the messages waiting, and so measures the link, not the backlog.
+int HostServer::Service::WriteProbe(lws* wsi, Viewer& viewer) {
+    viewer.probe_wanted = false;
+    const std::string payload = ProbePayload(++viewer.probe_number);
+    scratch_.resize(LWS_PRE + payload.size());
+    std::copy(payload.begin(), payload.end(), scratch_.begin() + LWS_PRE);
+    viewer.probe_sent = Clock::now();
+    const int written = lws_write(wsi, scratch_.data() + LWS_PRE, payload.size(), LWS_WRITE_PING);
+    if (written < static_cast<int>(payload.size())) {
+        return -1;
+    }
+    lws_callback_on_writable(wsi);
+    return 0;
+}
+
+void HostServer::Service::Answered(lws* wsi, Viewer& viewer, std::string_view payload) {
+    if (wsi != seat_ || !viewer.probe_sent || payload != ProbePayload(viewer.probe_number)) {
+        return;
+    }
+    const auto round_trip = Clock::now() - *viewer.probe_sent;
+    viewer.probe_sent.reset();
+    if (callbacks_.seat_round_trip) {
+        callbacks_.seat_round_trip(round_trip);
+    }
 }
 
 void HostServer::Service::Closed(lws* wsi) {
