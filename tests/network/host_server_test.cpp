@@ -20,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/websocket/host_server.h"
@@ -310,6 +311,31 @@ TEST_F(HostServerTest, OnlyTheSeatsMessagesReachTheGame) {
     // The spectator's went first; had it been delivered it would stand before the seat's.
     const std::lock_guard lock(host_.watched.Mutex());
     EXPECT_EQ(host_.seat_messages, (std::vector<std::string>{"links", std::string("\x00\xff", 2)}));
+}
+
+// The seat's round trip is measured by the host's own pings, which the joiner's client answers
+// by itself, probe after probe (twenty take 0.4 s); a spectator is not probed, and the seat's
+// messages come as ever.
+TEST_F(HostServerTest, TheSeatsRoundTripIsMeasuredByPings) {
+    config_.seat_probe_every = 20ms;
+    Start();
+    Joiner spectator(SpectatorUrl());
+    ASSERT_TRUE(WaitForCounts({false, 1}));
+    std::this_thread::sleep_for(250ms);
+    {
+        const std::lock_guard lock(host_.watched.Mutex());
+        EXPECT_TRUE(host_.round_trips.empty());
+    }
+    Joiner seat(SeatUrl());
+    ASSERT_TRUE(host_.watched.WaitFor([&] { return host_.round_trips.size() >= 20; }));
+    server_->Broadcast("eins");
+    ASSERT_TRUE(seat.WaitForMessages(2));
+    EXPECT_EQ(seat.Messages(), (std::vector<std::string>{"full 0", "eins"}));
+    const std::lock_guard lock(host_.watched.Mutex());
+    for (const std::chrono::nanoseconds round_trip : host_.round_trips) {
+        EXPECT_GT(round_trip, 0ns);
+        EXPECT_LT(round_trip, 1s) << "on loopback";
+    }
 }
 
 TEST_F(HostServerTest, WrongCodesAreRefusedAndLogged) {

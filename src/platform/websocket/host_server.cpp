@@ -217,8 +217,12 @@ class HostServer::Service {
     bool farewell_sent_ = false;
     Clock::time_point farewell_deadline_{};
     lws_sorted_usec_list_t farewell_timer_{};
-    Clock::time_point next_probe_{};
-    lws_sorted_usec_list_t probe_timer_{};
+    // The library's timer, first so that its pointer to it is one to the whole.
+    struct ProbeTimer {
+        lws_sorted_usec_list_t sul{};
+        Service* service = nullptr;
+    };
+    ProbeTimer probe_timer_{{}, this};
     std::thread thread_;
 };
 
@@ -311,28 +315,27 @@ void HostServer::Service::Stop() {
 }
 
 void HostServer::Service::Run() {
-    next_probe_ = Clock::now();
+    ProbeSeat();
     while (true) {
         if (stopping_ && (viewers_.empty() || Clock::now() >= farewell_deadline_) &&
             farewell_sent_) {
             break;
         }
-        if (Clock::now() >= next_probe_) {
-            ProbeSeat();
-        }
         lws_service(context_, 0);
     }
 }
 
+// Probes the seat, if there is one, and again after the probe's period; on the server's thread.
 void HostServer::Service::ProbeSeat() {
     if (seat_ != nullptr && !stopping_) {
         viewers_.at(seat_).probe_wanted = true;
         lws_callback_on_writable(seat_);
     }
-    next_probe_ = Clock::now() + config_.seat_probe_every;
-    // Only wakes the loop, which then sees the probe due.
     lws_sul_schedule(
-        context_, 0, &probe_timer_, [](lws_sorted_usec_list_t*) {},
+        context_, 0, &probe_timer_.sul,
+        [](lws_sorted_usec_list_t* sul) {
+            reinterpret_cast<ProbeTimer*>(sul)->service->ProbeSeat();
+        },
         std::chrono::duration_cast<std::chrono::microseconds>(config_.seat_probe_every).count());
 }
 
