@@ -314,10 +314,10 @@ TEST_F(HostServerTest, OnlyTheSeatsMessagesReachTheGame) {
 }
 
 // The seat's round trip is measured by the host's own pings, which the joiner's client answers
-// by itself, probe after probe (twenty take 0.4 s); a spectator is not probed, and the seat's
-// messages come as ever.
+// by itself, probe after probe (three hundred take 3 s), past the numbers a byte holds; a
+// spectator is not probed, and the seat stays and gets its messages as ever.
 TEST_F(HostServerTest, TheSeatsRoundTripIsMeasuredByPings) {
-    config_.seat_probe_every = 20ms;
+    config_.seat_probe_every = 10ms;
     Start();
     Joiner spectator(SpectatorUrl());
     ASSERT_TRUE(WaitForCounts({false, 1}));
@@ -327,7 +327,7 @@ TEST_F(HostServerTest, TheSeatsRoundTripIsMeasuredByPings) {
         EXPECT_TRUE(host_.round_trips.empty());
     }
     Joiner seat(SeatUrl());
-    ASSERT_TRUE(host_.watched.WaitFor([&] { return host_.round_trips.size() >= 20; }));
+    ASSERT_TRUE(host_.watched.WaitFor([&] { return host_.round_trips.size() >= 300; }, 15s));
     server_->Broadcast("eins");
     ASSERT_TRUE(seat.WaitForMessages(2));
     EXPECT_EQ(seat.Messages(), (std::vector<std::string>{"full 0", "eins"}));

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -40,14 +41,14 @@ using Clock = std::chrono::steady_clock;
 
 // A probe of the seat's round trip is a ping whose payload is this mark and the probe's number,
 // so that the answers to the library's own pings, and answers to an older probe, are told apart.
+// The number is in hex digits: the library checks an answer's payload as UTF-8 text, as this
+// server asks of every message, and drops the connection over one that is not.
 constexpr std::string_view kProbeMark = "DXrt";
 
 std::string ProbePayload(std::uint32_t number) {
-    std::string payload(kProbeMark);
-    for (int shift = 0; shift < 32; shift += 8) {
-        payload += static_cast<char>((number >> shift) & 0xffu);
-    }
-    return payload;
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(number));
+    return std::string(kProbeMark) + digits;
 }
 
 std::string PeerName(lws* wsi) {
