@@ -1,5 +1,6 @@
 #include "hosting/hosted_game.h"
 
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <string>
@@ -60,17 +61,27 @@ ProgramOutcome RunHostedGame(Platform& platform, const ProgramOptions& options, 
     LobbyGuests guests;
     std::unique_ptr<HostSession> session;
     try {
-        session = std::make_unique<HostSession>(platform, std::move(plan.config),
-                                                HostSessionCallbacks{
-                                                    .viewers_changed =
-                                                        [&](const ViewerCounts& counts) {
-                                                            guests.seat = counts.seat;
-                                                            guests.spectators =
-                                                                static_cast<int>(counts.spectators);
-                                                            platform.WakeUp();
-                                                        },
-                                                    .log = hooks.log,
-                                                });
+        session = std::make_unique<HostSession>(
+            platform, std::move(plan.config),
+            HostSessionCallbacks{
+                .viewers_changed =
+                    [&](const ViewerCounts& counts) {
+                        guests.seat = counts.seat;
+                        guests.spectators = static_cast<int>(counts.spectators);
+                        if (!counts.seat)
+                            guests.seat_delay_ms = -1;
+                        platform.WakeUp();
+                    },
+                .log = hooks.log,
+                .seat_delay_measured =
+                    [&](Instant one_way) {
+                        const int ms = static_cast<int>(
+                            std::chrono::round<std::chrono::milliseconds>(one_way).count());
+                        if (guests.seat_delay_ms.exchange(ms) != ms)
+                            platform.WakeUp();
+                    },
+            },
+            options.fair ? FairKeys::On : FairKeys::Off);
     } catch (const HostServerError& error) {
         return {1, error.what()};
     }

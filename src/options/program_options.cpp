@@ -70,6 +70,8 @@ std::string ConflictIn(const ProgramOptions& options) {
     if (!options.host &&
         (!options.web_folder.empty() || !options.cert_file.empty() || !options.key_file.empty()))
         return "--web, --cert and --key are for the host (--host)";
+    if (options.fair && !options.host)
+        return "--fair is for the host (--host)";
     if (options.cert_file.empty() != options.key_file.empty())
         return "--cert and --key go together";
     return {};
@@ -89,6 +91,12 @@ ParsedOptions ParseProgramOptions(std::span<const std::string_view> arguments) {
                 return parsed;
             }
             options.help = true;
+        } else if (name == "--fair") {
+            if (value) {
+                parsed.error = "--fair takes no value";
+                return parsed;
+            }
+            options.fair = true;
         } else if (name == "--computer") {
             // The role is optional: only a word that names one is taken as it.
             std::optional<std::string_view> role_text = value;
@@ -146,7 +154,7 @@ std::string HelpText(std::string_view program) {
            " [--computer [striker]] [--level 1|2|3]\n"
            "       " +
            name +
-           " --host [ADDRESS][:PORT] [--web DIR] [--cert FILE --key FILE]\n"
+           " --host [ADDRESS][:PORT] [--fair] [--web DIR] [--cert FILE --key FILE]\n"
            "       " +
            name +
            " --join URL\n"
@@ -162,6 +170,10 @@ std::string HelpText(std::string_view program) {
            "                        spectators join by the links the lobby shows\n"
            "                        (127.0.0.1 and port 7600 unless given; 0.0.0.0\n"
            "                        or a named address opens it to the network)\n"
+           "  --fair                hold the host's own keys back by player 2's\n"
+           "                        measured delay over the network (at most 0.25 s),\n"
+           "                        so that keys pressed at one moment at both ends\n"
+           "                        reach the game together\n"
            "  --web DIR             the web page's folder the host serves (build-web/\n"
            "                        of the source tree, or /usr/share/daxo-web)\n"
            "  --cert FILE --key FILE  serve the links over TLS (https)\n"

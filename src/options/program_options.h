@@ -27,6 +27,8 @@ struct ProgramOptions {
     std::string web_folder;
     std::string cert_file;
     std::string key_file;
+    // --fair: the host's own keys are held back by the seat's measured delay.
+    bool fair = false;
 };
 
 struct ParsedOptions {

@@ -63,6 +63,9 @@ TEST(ProgramOptions, RefusedArgumentsGiveOneLine) {
         {{"--web", "www"}, "--web, --cert and --key are for the host (--host)"},
         {{"--host", "--join", "http://h/#c"}, "--host and --join cannot go together"},
         {{"--join", "http://h/#c", "--computer"}, "--computer plays at the host, not at a joiner"},
+        {{"--fair"}, "--fair is for the host (--host)"},
+        {{"--join", "http://h/#c", "--fair"}, "--fair is for the host (--host)"},
+        {{"--host", "--fair=yes"}, "--fair takes no value"},
     };
     for (const Case& c : cases) {
         const ParsedOptions parsed = Parse(c.arguments);
@@ -77,6 +80,7 @@ TEST(ProgramOptions, HostingAndJoining) {
         std::optional<std::string> host;
         std::optional<std::string> join;
         std::string web, cert, key;
+        bool fair = false;
     };
     const Case cases[] = {
         {{}, std::nullopt, std::nullopt, "", "", ""},
@@ -98,6 +102,8 @@ TEST(ProgramOptions, HostingAndJoining) {
          "",
          ""},
         {{"--join=http://[::1]/#ab"}, std::nullopt, "http://[::1]/#ab", "", "", ""},
+        {{"--host", "--fair"}, "", std::nullopt, "", "", "", true},
+        {{"--fair", "--host", "0.0.0.0"}, "0.0.0.0", std::nullopt, "", "", "", true},
     };
     for (const Case& c : cases) {
         const ParsedOptions parsed = Parse(c.arguments);
@@ -108,6 +114,7 @@ TEST(ProgramOptions, HostingAndJoining) {
         EXPECT_EQ(parsed.options.web_folder, c.web) << shown;
         EXPECT_EQ(parsed.options.cert_file, c.cert) << shown;
         EXPECT_EQ(parsed.options.key_file, c.key) << shown;
+        EXPECT_EQ(parsed.options.fair, c.fair) << shown;
     }
 }
 
@@ -116,7 +123,7 @@ TEST(ProgramOptions, HelpNamesEveryOption) {
     EXPECT_TRUE(help.starts_with("Usage: daxo-window [--computer [striker]] [--level 1|2|3]\n"));
     for (const char* option :
          {"--computer", "--level", "--help", "leicht", "mittel", "schwer", "--host", "--join",
-          "--web", "--cert", "--key", "127.0.0.1", "7600", "ssh -L"})
+          "--web", "--cert", "--key", "--fair", "0.25 s", "127.0.0.1", "7600", "ssh -L"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

@@ -12,6 +12,9 @@
 #                                    head) against a duel under way: each refused or dropped,
 #                                    the game goes on with its seat, and the host's log says so
 #                                    once it has given the terminal back
+#   hosting_e2e.sh DAXO fair         --fair: the lobby shows the seat's measured delay; held back
+#                                    by it, the host's keys still move player 1 while the seat
+#                                    moves player 2
 #   hosting_e2e.sh DAXO unreachable  a link nobody listens at: one line, status 1
 #
 # Exit status 0 passed, 1 failed, 77 skipped (no tmux).
@@ -183,6 +186,31 @@ hostile() {
     screen_has "sent a wrong code" || fail "the host's log of the wrong code"
 }
 
+lobby_shows_delay() { tmux_capture | grep -qE '^Spieler 2: dabei \(Verzögerung [0-9]+ ms\)$'; }
+
+fair() {
+    tmux_start 80 30 "$daxo" --host "127.0.0.1:$(free_port)" --fair
+    tmux_wait_for "Enter: Spiel starten"
+    joiner_start seat "$(lobby_link 1)"
+    wait_until "the seat's delay in the lobby" lobby_shows_delay
+    tmux_send Enter
+    tmux_wait_for "[2] Spieler gegen Spieler"
+    tmux_send_text 2
+    tmux_wait_for "Wieviel Tore bis zum Sieg"
+    tmux_send Enter
+    wait_until "the field" cell_is 14 77 "$PLAYER2"
+    move s 15 4 "$PLAYER1"
+    move d 15 5 "$PLAYER1"
+    joiner_send seat Up
+    wait_until "player 2 at 13,77" cell_is 13 77 "$PLAYER2"
+    wait_until "the seat to follow" same_screen seat
+    tmux_send Escape
+    tmux_wait_for "Wirklich beenden"
+    tmux_send_text j
+    expect_normal_end
+    joiner_ends seat 0
+}
+
 unreachable() {
     # A port that nobody listens at.
     local port
@@ -198,6 +226,7 @@ tmux_require
 case $scenario in
     duel) duel ;;
     hostile) hostile ;;
+    fair) fair ;;
     unreachable) unreachable ;;
     *) fail "unknown scenario $scenario" ;;
 esac

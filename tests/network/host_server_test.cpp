@@ -20,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/websocket/host_server.h"
@@ -82,6 +83,7 @@ struct HostSide {
     std::vector<std::string> seat_messages;
     std::vector<std::string> log;
     ViewerCounts counts;
+    std::vector<std::chrono::nanoseconds> round_trips;  // of the seat's probes
     bool signals_blocked = true;  // on the server's thread, at every broadcast seen
 
     HostServerCallbacks Callbacks() {
@@ -111,6 +113,10 @@ struct HostSide {
                 [this](const ViewerCounts& now) { watched.Update([&] { counts = now; }); },
             .log =
                 [this](std::string_view line) { watched.Update([&] { log.emplace_back(line); }); },
+            .seat_round_trip =
+                [this](std::chrono::nanoseconds round_trip) {
+                    watched.Update([&] { round_trips.push_back(round_trip); });
+                },
         };
     }
     bool Logged(std::string_view part) {
@@ -305,6 +311,31 @@ TEST_F(HostServerTest, OnlyTheSeatsMessagesReachTheGame) {
     // The spectator's went first; had it been delivered it would stand before the seat's.
     const std::lock_guard lock(host_.watched.Mutex());
     EXPECT_EQ(host_.seat_messages, (std::vector<std::string>{"links", std::string("\x00\xff", 2)}));
+}
+
+// The seat's round trip is measured by the host's own pings, which the joiner's client answers
+// by itself, probe after probe (three hundred take 3 s), past the numbers a byte holds; a
+// spectator is not probed, and the seat stays and gets its messages as ever.
+TEST_F(HostServerTest, TheSeatsRoundTripIsMeasuredByPings) {
+    config_.seat_probe_every = 10ms;
+    Start();
+    Joiner spectator(SpectatorUrl());
+    ASSERT_TRUE(WaitForCounts({false, 1}));
+    std::this_thread::sleep_for(250ms);
+    {
+        const std::lock_guard lock(host_.watched.Mutex());
+        EXPECT_TRUE(host_.round_trips.empty());
+    }
+    Joiner seat(SeatUrl());
+    ASSERT_TRUE(host_.watched.WaitFor([&] { return host_.round_trips.size() >= 300; }, 15s));
+    server_->Broadcast("eins");
+    ASSERT_TRUE(seat.WaitForMessages(2));
+    EXPECT_EQ(seat.Messages(), (std::vector<std::string>{"full 0", "eins"}));
+    const std::lock_guard lock(host_.watched.Mutex());
+    for (const std::chrono::nanoseconds round_trip : host_.round_trips) {
+        EXPECT_GT(round_trip, 0ns);
+        EXPECT_LT(round_trip, 1s) << "on loopback";
+    }
 }
 
 TEST_F(HostServerTest, WrongCodesAreRefusedAndLogged) {

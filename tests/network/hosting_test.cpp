@@ -138,6 +138,12 @@ class HostingTest : public testing::Test {
         config_.listen = HostAddress{"127.0.0.1", 0};
         config_.seat_code = NewAccessCode();
         config_.spectator_code = NewAccessCode();
+        Host(FairKeys::Off);
+    }
+
+    // A host session anew, in place of the one before.
+    void Host(FairKeys fair_keys) {
+        session_.reset();
         session_ = std::make_unique<HostSession>(
             platform_, config_,
             HostSessionCallbacks{.viewers_changed =
@@ -145,15 +151,20 @@ class HostingTest : public testing::Test {
                                          guests_.seat = counts.seat;
                                          guests_.spectators = static_cast<int>(counts.spectators);
                                      },
-                                 .log = {}});
+                                 .log = {},
+                                 .seat_delay_measured = {}},
+            fair_keys);
     }
 
     JoinUrl Url(const AccessCode& code) const {
         return JoinUrl{false, {"127.0.0.1", session_->Port()}, code};
     }
     bool WaitForSeat() {
+        return Eventually([&] { return guests_.seat.load(); });
+    }
+    static bool Eventually(const std::function<bool()>& condition) {
         const auto deadline = std::chrono::steady_clock::now() + kPatience;
-        while (!guests_.seat) {
+        while (!condition()) {
             if (std::chrono::steady_clock::now() >= deadline)
                 return false;
             std::this_thread::sleep_for(5ms);
@@ -211,6 +222,30 @@ TEST_F(HostingTest, TheLobbyStaysTheHostsTheGameIsEverybodys) {
     }
 }
 
+// The seat's delay is measured while a seat is there, and afresh for the next; held back by it,
+// the host's own keys still reach the game.
+TEST_F(HostingTest, TheSeatsDelayIsMeasuredWhileItIsThere) {
+    config_.seat_probe_every = 20ms;
+    Host(FairKeys::On);
+    EXPECT_EQ(session_->seat_delay(), std::nullopt);
+    auto seat = std::make_unique<Watcher>(Url(config_.seat_code));
+    ASSERT_TRUE(Eventually([&] { return session_->seat_delay().has_value(); }));
+    EXPECT_LT(*session_->seat_delay(), 500ms) << "on loopback";
+    session_->Open();
+    Console con(session_->platform());
+    platform_.Type("h");
+    KeyValue key;
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (key.empty() && std::chrono::steady_clock::now() < deadline)
+        key = con.PollKey();
+    EXPECT_EQ(key, "h");
+    seat.reset();
+    ASSERT_TRUE(Eventually([&] { return !guests_.seat; }));
+    EXPECT_EQ(session_->seat_delay(), std::nullopt);
+    Watcher again(Url(config_.seat_code));
+    ASSERT_TRUE(Eventually([&] { return session_->seat_delay().has_value(); }));
+}
+
 TEST(HostLobby, NamesTheLinksTheCommandsAndTheGuests) {
     const LobbyLinks web{"http://h:1/#s", "http://h:1/#z", true};
     const std::vector<std::string> with_page = LobbyLines(web, true, 2);
@@ -233,6 +268,12 @@ TEST(HostLobby, NamesTheLinksTheCommandsAndTheGuests) {
         "Enter: Spiel starten",
     };
     EXPECT_EQ(with_page, expected);
+
+    // Once measured, the seat's delay stands beside it.
+    std::vector<std::string> measured = expected;
+    measured[12] = "Spieler 2: dabei (Verz\x94gerung 23 ms)";
+    EXPECT_EQ(LobbyLines(web, true, 2, 23), measured);
+    EXPECT_EQ(LobbyLines(web, false, 2, 23)[12], "Spieler 2: noch nicht da");
 
     // Without the web page a browser cannot join: only the commands are offered.
     LobbyLinks plain = web;

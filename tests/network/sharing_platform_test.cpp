@@ -227,6 +227,104 @@ TEST(SharingPlatform, ADueSeatKeyIsAKeyWaiting) {
     EXPECT_EQ(keys.Pop(), "a");
 }
 
+// A key as the game got it, and when.
+struct Got {
+    KeyValue key;
+    Instant at;
+    bool operator==(const Got&) const = default;
+};
+
+// Collects and waits for input as an idle game does, until `count` keys have come.
+std::vector<Got> CollectAsIdle(ScriptedPlatform& platform, SharingPlatform& sharing,
+                               std::size_t count) {
+    std::vector<Got> got;
+    KeyQueue keys;
+    for (int turns = 0; turns < 100 && got.size() < count; ++turns) {
+        sharing.CollectKeys(keys);
+        while (!keys.Empty())
+            got.push_back({keys.Pop(), platform.Now()});
+        if (got.size() < count)
+            sharing.WaitForInput(milliseconds(10'000));
+    }
+    return got;
+}
+
+// Held by the seat's delay, the host's keys come that much later, in the order typed; each wait
+// for input ends when the next is due.
+TEST(SharingPlatform, HoldsTheHostsKeysByTheSeatsDelay) {
+    ScriptedPlatform platform;
+    platform.KeyAt(milliseconds(0), "a");
+    platform.KeyAt(milliseconds(10), "b");
+    platform.KeyAt(std::chrono::hours(1), "x");  // keeps the script going
+    MessageQueue queue;
+    SharingPlatform sharing(platform, queue);
+    sharing.DelayLocalKeys(milliseconds(30));
+    EXPECT_EQ(CollectAsIdle(platform, sharing, 2),
+              (std::vector<Got>{{"a", milliseconds(30)}, {"b", milliseconds(40)}}));
+}
+
+// The host's held keys and the seat's reach the game in the order they fall due, also when one
+// look at the keys finds them all due together.
+TEST(SharingPlatform, TheHostsHeldKeysAndTheSeatsInTheOrderTheyFallDue) {
+    ScriptedPlatform platform;
+    platform.KeyAt(milliseconds(0), "a");
+    platform.KeyAt(std::chrono::hours(1), "x");
+    MessageQueue queue;
+    SharingPlatform sharing(platform, queue);
+    sharing.DelayLocalKeys(milliseconds(30));
+    KeyQueue keys;
+    sharing.CollectKeys(keys);  // "a" is held until 30 ms
+    EXPECT_TRUE(keys.Empty());
+    ASSERT_TRUE(sharing.SeatKey({"s", 1000}, milliseconds(20)));
+    ASSERT_TRUE(sharing.SeatKey({"t", 1015}, milliseconds(20)));  // spaced: due at 35 ms
+    platform.Advance(milliseconds(50));
+    sharing.CollectKeys(keys);
+    std::string order;
+    while (!keys.Empty())
+        order += keys.Pop();
+    EXPECT_EQ(order, "sat");
+}
+
+// A delay that falls to nothing (the seat left) lets the keys still held out first, in order;
+// after them the host's keys pass at once again.
+TEST(SharingPlatform, NoDelayAnyMorePassesTheKeysAtOnceAfterTheHeldOnes) {
+    ScriptedPlatform platform;
+    platform.KeyAt(milliseconds(0), "a");
+    platform.KeyAt(milliseconds(5), "b");
+    platform.KeyAt(milliseconds(300), "c");
+    platform.KeyAt(std::chrono::hours(1), "x");
+    MessageQueue queue;
+    SharingPlatform sharing(platform, queue);
+    sharing.DelayLocalKeys(milliseconds(100));
+    KeyQueue keys;
+    sharing.CollectKeys(keys);
+    EXPECT_TRUE(keys.Empty());
+    sharing.DelayLocalKeys(Instant{0});
+    EXPECT_EQ(CollectAsIdle(platform, sharing, 3),
+              (std::vector<Got>{
+                  {"a", milliseconds(100)}, {"b", milliseconds(100)}, {"c", milliseconds(300)}}));
+}
+
+// The console's idle waits end when a held key is due, not at their own bound: the game polls at
+// 0 s, after waits to 1 and 2 s, when the key comes at 2.5 s, and when it is due.
+TEST(SharingPlatform, AnIdleGameLooksAgainWhenAHeldKeyIsDue) {
+    ScriptedPlatform platform;
+    platform.AllowIdleWaits(milliseconds(1000));
+    platform.KeyAt(milliseconds(2500), "k");
+    platform.KeyAt(std::chrono::hours(1), "x");
+    MessageQueue queue;
+    SharingPlatform sharing(platform, queue);
+    sharing.DelayLocalKeys(milliseconds(40));
+    Console con(sharing);
+    KeyValue key;
+    int polls = 0;
+    for (; polls < 100 && key.empty(); ++polls)
+        key = con.PollKey();
+    EXPECT_EQ(key, "k");
+    EXPECT_EQ(polls, 5);
+    EXPECT_EQ(platform.Now(), milliseconds(2540));
+}
+
 // A platform with no keyboard and a clock that stands still, for the game's thread to poll as
 // fast as it can; it counts the wake-ups, which come from the other thread.
 class StillPlatform final : public Platform {

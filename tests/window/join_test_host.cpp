@@ -55,10 +55,13 @@ int main() {
     config.listen = HostAddress{"127.0.0.1", 0};
     config.seat_code = NewAccessCode();
     config.spectator_code = NewAccessCode();
-    HostSessionCallbacks callbacks{.viewers_changed = {}, .log = [](std::string_view line) {
-                                       std::fprintf(stderr, "join_test_host: %.*s\n",
-                                                    int(line.size()), line.data());
-                                   }};
+    HostSessionCallbacks callbacks{.viewers_changed = {},
+                                   .log =
+                                       [](std::string_view line) {
+                                           std::fprintf(stderr, "join_test_host: %.*s\n",
+                                                        int(line.size()), line.data());
+                                       },
+                                   .seat_delay_measured = {}};
     try {
         HostSession session(quiet, config, callbacks);
         const HostAddress address{"127.0.0.1", session.Port()};

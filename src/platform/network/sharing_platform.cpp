@@ -16,21 +16,39 @@ bool SharingPlatform::SeatKey(const JoinerKey& key, Instant arrived) {
 }
 
 void SharingPlatform::WaitForInput(Instant deadline) {
-    std::optional<Instant> due;
+    std::optional<Instant> due = held_.NextDue();
     {
         const std::lock_guard lock(seat_mutex_);
-        due = seat_.NextDue();
+        if (const std::optional<Instant> seat_due = seat_.NextDue())
+            due = due ? std::min(*due, *seat_due) : seat_due;
     }
-    // A seat key that is due is a key waiting, as one of the wrapped platform's own would be.
+    // A key that is due is a key waiting, as one of the wrapped platform's own would be.
     if (due && *due <= inner_.Now())
         return;
     inner_.WaitForInput(due ? std::min(*due, deadline) : deadline);
 }
 
 void SharingPlatform::CollectKeys(KeyQueue& queue) {
-    inner_.CollectKeys(queue);
+    const Instant delay = local_delay_;
+    if (delay == Instant{0} && held_.Empty()) {
+        inner_.CollectKeys(queue);
+        const Instant now = inner_.Now();
+        const std::lock_guard lock(seat_mutex_);
+        seat_.HandOver(now, queue);
+        return;
+    }
+    KeyQueue typed;
+    inner_.CollectKeys(typed);
     const Instant now = inner_.Now();
+    while (!typed.Empty())
+        held_.Hold(typed.Pop(), now, delay);
+    // The host's keys and the seat's in the order they fall due: at one keyboard, whoever
+    // pressed first is first in the buffer.
     const std::lock_guard lock(seat_mutex_);
+    for (std::optional<Instant> due = held_.NextDue(); due && *due <= now; due = held_.NextDue()) {
+        seat_.HandOver(*due, queue);
+        held_.HandOver(*due, queue);
+    }
     seat_.HandOver(now, queue);
 }
 

@@ -4,14 +4,19 @@
 //     sink (the network thread's queue); the bell goes there too, as a Bell message;
 //   - the seat's keys, given by the network thread with SeatKey, join the local keyboard's in
 //     CollectKeys, spaced as the joiner typed them (seat_keys.h), and a wait for input ends
-//     when one is due.
+//     when one is due;
+//   - asked to (DelayLocalKeys), it holds the local keyboard's keys back by the seat's delay
+//     (held_keys.h), so that keys pressed at one moment at both ends reach the game together;
+//     a wait for input ends when a held key is due, too.
 // The game's thread never waits for the network: the sink is a queue, and the keys wait here
 // under a lock held only to move them. It wraps any platform, another wrapper too.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 
 #include "console/platform.h"
+#include "platform/network/held_keys.h"
 #include "platform/network/joiner_session.h"
 #include "platform/network/message_queue.h"
 #include "platform/network/screen_update.h"
@@ -32,6 +37,11 @@ class SharingPlatform final : public Platform, public SeatKeySink {
     // dropped because the seat has kMostWaiting keys waiting.
     bool SeatKey(const JoinerKey& key, Instant arrived) override;
 
+    // From now on the local keyboard's keys are held for this long after they are collected
+    // (at most HeldKeys::kLongestDelay); zero, as at the start, hands them over at once, exactly
+    // as if nothing stood between. Any thread may call it.
+    void DelayLocalKeys(Instant delay) { local_delay_ = delay; }
+
     Instant Now() override { return inner_.Now(); }
     double LocalTimeOfDaySeconds() override { return inner_.LocalTimeOfDaySeconds(); }
     void SleepUntil(Instant deadline) override { inner_.SleepUntil(deadline); }
@@ -50,4 +60,6 @@ class SharingPlatform final : public Platform, public SeatKeySink {
     ScreenDiffer differ_;
     std::mutex seat_mutex_;
     SeatKeys seat_;  // under seat_mutex_
+    std::atomic<Instant> local_delay_{Instant{0}};
+    HeldKeys held_;  // the game's thread only
 };

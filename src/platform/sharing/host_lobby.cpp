@@ -8,8 +8,12 @@ std::string JoinCommand(const std::string& link) {
     return "daxo --join " + link;
 }
 
-std::string SeatLine(bool seat) {
-    return seat ? "Spieler 2: dabei" : "Spieler 2: noch nicht da";
+std::string SeatLine(bool seat, int delay_ms) {
+    if (!seat)
+        return "Spieler 2: noch nicht da";
+    if (delay_ms < 0)
+        return "Spieler 2: dabei";
+    return "Spieler 2: dabei (Verz\x94gerung " + std::to_string(delay_ms) + " ms)";
 }
 
 std::string SpectatorsLine(int spectators) {
@@ -25,7 +29,8 @@ void Show(Console& con, const std::vector<std::string>& lines) {
 
 }  // namespace
 
-std::vector<std::string> LobbyLines(const LobbyLinks& links, bool seat, int spectators) {
+std::vector<std::string> LobbyLines(const LobbyLinks& links, bool seat, int spectators,
+                                    int seat_delay_ms) {
     std::vector<std::string> lines = {
         "DAXO im Netz",
         "",
@@ -44,7 +49,7 @@ std::vector<std::string> LobbyLines(const LobbyLinks& links, bool seat, int spec
     lines.push_back("Zuschauer im Terminal:");
     lines.push_back("  " + JoinCommand(links.spectators));
     lines.push_back("");
-    lines.push_back(SeatLine(seat));
+    lines.push_back(SeatLine(seat, seat_delay_ms));
     lines.push_back(SpectatorsLine(spectators));
     lines.push_back("");
     lines.push_back("Enter: Spiel starten");
@@ -54,14 +59,17 @@ std::vector<std::string> LobbyLines(const LobbyLinks& links, bool seat, int spec
 void RunLobby(Console& con, const LobbyLinks& links, const LobbyGuests& guests) {
     bool seat = guests.seat;
     int spectators = guests.spectators;
-    Show(con, LobbyLines(links, seat, spectators));
+    int delay_ms = guests.seat_delay_ms;
+    Show(con, LobbyLines(links, seat, spectators, delay_ms));
     for (;;) {
         if (con.PollKey() == "\r")
             break;
-        if (guests.seat != seat || guests.spectators != spectators) {
+        if (guests.seat != seat || guests.spectators != spectators ||
+            guests.seat_delay_ms != delay_ms) {
             seat = guests.seat;
             spectators = guests.spectators;
-            Show(con, LobbyLines(links, seat, spectators));
+            delay_ms = guests.seat_delay_ms;
+            Show(con, LobbyLines(links, seat, spectators, delay_ms));
         }
     }
     con.ClearScreen();

@@ -21,10 +21,14 @@ struct LobbyLinks {
 struct LobbyGuests {
     std::atomic<bool> seat{false};
     std::atomic<int> spectators{0};
+    // The seat's measured delay one way, in whole milliseconds; negative while there is none.
+    std::atomic<int> seat_delay_ms{-1};
 };
 
-// The lobby's lines, each as printed (code page 437), for the guests as they are.
-std::vector<std::string> LobbyLines(const LobbyLinks& links, bool seat, int spectators);
+// The lobby's lines, each as printed (code page 437), for the guests as they are; the seat's
+// delay stands beside it once it is measured (not negative).
+std::vector<std::string> LobbyLines(const LobbyLinks& links, bool seat, int spectators,
+                                    int seat_delay_ms = -1);
 
 // Shows the lobby until Enter is pressed, kept up to date as joiners come and go (whoever changes
 // the guests wakes the platform), then leaves a blank screen.

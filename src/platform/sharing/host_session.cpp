@@ -17,8 +17,9 @@ std::span<const std::uint8_t> AsBytes(std::string_view message) {
 
 }  // namespace
 
-HostSession::HostSession(Platform& inner, HostServerConfig config, HostSessionCallbacks callbacks)
-    : callbacks_(std::move(callbacks)), sharing_(inner, *this) {
+HostSession::HostSession(Platform& inner, HostServerConfig config, HostSessionCallbacks callbacks,
+                         FairKeys fair_keys)
+    : callbacks_(std::move(callbacks)), fair_keys_(fair_keys), sharing_(inner, *this) {
     HostServerCallbacks server_callbacks{
         .broadcast_seen = [this](std::string_view message) { Seen(message); },
         .full_state = [this] { return FullState(); },
@@ -29,6 +30,8 @@ HostSession::HostSession(Platform& inner, HostServerConfig config, HostSessionCa
                 if (callbacks_.log)
                     callbacks_.log(line);
             },
+        .seat_round_trip =
+            [this](std::chrono::nanoseconds round_trip) { SeatRoundTrip(round_trip); },
     };
     server_ = std::make_unique<HostServer>(std::move(config), std::move(server_callbacks));
 }
@@ -75,13 +78,34 @@ void HostSession::SeatMessage(std::string_view message) {
     }
 }
 
+std::optional<Instant> HostSession::seat_delay() const {
+    const Instant delay = seat_delay_;
+    if (delay < Instant{0})
+        return std::nullopt;
+    return delay;
+}
+
 void HostSession::ViewersChanged(const ViewerCounts& counts) {
-    // A seat that comes anew says hello again, and is heard again.
-    if (counts.seat && !seat_present_) {
+    // A seat that comes anew says hello again, and is heard again; its delay is measured afresh,
+    // and until it is the host's keys pass at once, as they do while there is no seat.
+    if (counts.seat != seat_present_) {
         seat_ = JoinerSession(Role::Seat);
         seat_broke_rule_ = false;
+        seat_latency_.Reset();
+        seat_delay_ = Instant{-1};
+        sharing_.DelayLocalKeys(Instant{0});
     }
     seat_present_ = counts.seat;
     if (callbacks_.viewers_changed)
         callbacks_.viewers_changed(counts);
+}
+
+void HostSession::SeatRoundTrip(Instant round_trip) {
+    seat_latency_.Add(round_trip);
+    const Instant one_way = seat_latency_.OneWay();
+    seat_delay_ = one_way;
+    if (fair_keys_ == FairKeys::On)
+        sharing_.DelayLocalKeys(one_way);
+    if (callbacks_.seat_delay_measured)
+        callbacks_.seat_delay_measured(one_way);
 }

@@ -6,6 +6,10 @@
 // whole, and hands the seat's keys to the sharing platform. Until Open is called the screen is
 // the host's alone (a lobby with the codes in it must not reach the spectators), and the seat's
 // keys are read and thrown away.
+//
+// The server measures the seat's round trip; half of it, the median of the last few
+// (LatencyEstimate), is the seat's delay, which any thread may read. Asked to (FairKeys::On), the
+// sharing platform holds the host's own keys back by it, for a fairer duel.
 #pragma once
 
 #include <atomic>
@@ -13,27 +17,35 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/platform.h"
 #include "platform/network/joiner_session.h"
+#include "platform/network/latency_estimate.h"
 #include "platform/network/message_queue.h"
 #include "platform/network/screen_mirror.h"
 #include "platform/network/sharing_platform.h"
 #include "platform/websocket/host_server.h"
+
+// Whether the host's own keys are held back by the seat's delay.
+enum class FairKeys { Off, On };
 
 struct HostSessionCallbacks {
     // Whenever the seat or a spectator comes or goes; on the server's thread.
     std::function<void(const ViewerCounts&)> viewers_changed;
     // One line for the host's log; on the server's thread.
     std::function<void(std::string_view line)> log;
+    // Whenever the seat's delay was measured anew; on the server's thread.
+    std::function<void(Instant one_way)> seat_delay_measured;
 };
 
 class HostSession final : private MessageSink {
   public:
     // Listens at once; throws HostServerError when it cannot. The game runs on platform().
-    HostSession(Platform& inner, HostServerConfig config, HostSessionCallbacks callbacks);
+    HostSession(Platform& inner, HostServerConfig config, HostSessionCallbacks callbacks,
+                FairKeys fair_keys = FairKeys::Off);
     // Ends the sharing, if End was not called.
     ~HostSession();
     HostSession(const HostSession&) = delete;
@@ -50,6 +62,10 @@ class HostSession final : private MessageSink {
     // The seat's keys thrown away because they came before Open; any thread.
     int keys_before_open() const { return no_seat_.thrown_away; }
 
+    // The seat's one-way delay as last measured; nothing while there is no seat or no answer
+    // from it yet. Any thread.
+    std::optional<Instant> seat_delay() const;
+
     // Tells every joiner that the game is over and stops the server. Once; the game's thread.
     void End();
 
@@ -61,6 +77,7 @@ class HostSession final : private MessageSink {
     std::string FullState();
     void SeatMessage(std::string_view message);
     void ViewersChanged(const ViewerCounts& counts);
+    void SeatRoundTrip(Instant round_trip);
 
     // Where the seat's keys go while the screen is not yet shared: nowhere.
     class NoSeat final : public SeatKeySink {
@@ -73,6 +90,7 @@ class HostSession final : private MessageSink {
     };
 
     HostSessionCallbacks callbacks_;
+    const FairKeys fair_keys_;
     SharingPlatform sharing_;
     std::atomic<bool> open_{false};
     // On the server's thread only.
@@ -80,6 +98,9 @@ class HostSession final : private MessageSink {
     JoinerSession seat_{Role::Seat};
     bool seat_broke_rule_ = false;
     bool seat_present_ = false;
+    LatencyEstimate seat_latency_;
+    // The seat's delay for other threads; negative for none.
+    std::atomic<Instant> seat_delay_{Instant{-1}};
     NoSeat no_seat_;
     std::unique_ptr<HostServer> server_;
     bool ended_ = false;

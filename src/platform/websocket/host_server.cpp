@@ -11,9 +11,11 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <utility>
@@ -36,6 +38,18 @@ constexpr int kViewerSendBuffer = 16 * 1024;
 constexpr std::chrono::milliseconds kFarewellPatience{1000};
 
 using Clock = std::chrono::steady_clock;
+
+// A probe of the seat's round trip is a ping whose payload is this mark and the probe's number,
+// so that the answers to the library's own pings, and answers to an older probe, are told apart.
+// The number is in hex digits: the library checks an answer's payload as UTF-8 text, as this
+// server asks of every message, and drops the connection over one that is not.
+constexpr std::string_view kProbeMark = "DXrt";
+
+std::string ProbePayload(std::uint32_t number) {
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(number));
+    return std::string(kProbeMark) + digits;
+}
 
 std::string PeerName(lws* wsi) {
     char name[64] = "?";
@@ -142,6 +156,11 @@ struct Viewer {
     int close_status = 0;
     std::string close_reason;
     bool logged_end = false;
+    // The seat's probes: one is written at the next chance when wanted; the last one's number,
+    // and when it went out while its answer is still awaited.
+    bool probe_wanted = false;
+    std::uint32_t probe_number = 0;
+    std::optional<Clock::time_point> probe_sent;
 };
 
 }  // namespace
@@ -167,6 +186,9 @@ class HostServer::Service {
     int Receive(lws* wsi, Viewer& viewer, std::string_view fragment);
     int Judge(lws* wsi, Viewer& viewer);
     int Write(lws* wsi, Viewer& viewer);
+    int WriteProbe(lws* wsi, Viewer& viewer);
+    void Answered(lws* wsi, Viewer& viewer, std::string_view payload);
+    void ProbeSeat();
     void Closed(lws* wsi);
     void TakeInbox();
 
@@ -196,6 +218,12 @@ class HostServer::Service {
     bool farewell_sent_ = false;
     Clock::time_point farewell_deadline_{};
     lws_sorted_usec_list_t farewell_timer_{};
+    // The library's timer, first so that its pointer to it is one to the whole.
+    struct ProbeTimer {
+        lws_sorted_usec_list_t sul{};
+        Service* service = nullptr;
+    };
+    ProbeTimer probe_timer_{{}, this};
     std::thread thread_;
 };
 
@@ -288,6 +316,7 @@ void HostServer::Service::Stop() {
 }
 
 void HostServer::Service::Run() {
+    ProbeSeat();
     while (true) {
         if (stopping_ && (viewers_.empty() || Clock::now() >= farewell_deadline_) &&
             farewell_sent_) {
@@ -295,6 +324,20 @@ void HostServer::Service::Run() {
         }
         lws_service(context_, 0);
     }
+}
+
+// Probes the seat, if there is one, and again after the probe's period; on the server's thread.
+void HostServer::Service::ProbeSeat() {
+    if (seat_ != nullptr && !stopping_) {
+        viewers_.at(seat_).probe_wanted = true;
+        lws_callback_on_writable(seat_);
+    }
+    lws_sul_schedule(
+        context_, 0, &probe_timer_.sul,
+        [](lws_sorted_usec_list_t* sul) {
+            reinterpret_cast<ProbeTimer*>(sul)->service->ProbeSeat();
+        },
+        std::chrono::duration_cast<std::chrono::microseconds>(config_.seat_probe_every).count());
 }
 
 int HostServer::Service::Callback(lws* wsi, lws_callback_reasons reason, void* user, void* in,
@@ -334,6 +377,7 @@ int HostServer::Service::Handle(lws* wsi, lws_callback_reasons reason, void* in,
             const auto found = viewers_.find(wsi);
             if (found != viewers_.end()) {
                 found->second.heard = Clock::now();
+                Answered(wsi, found->second, std::string_view(static_cast<const char*>(in), len));
             }
             return 0;
         }
@@ -451,6 +495,7 @@ int HostServer::Service::Judge(lws* wsi, Viewer& viewer) {
             viewer.admitted = true;
             if (seat) {
                 seat_ = wsi;
+                viewer.probe_wanted = true;  // the first round trip at once
             } else {
                 ++spectators_;
             }
@@ -503,6 +548,9 @@ int HostServer::Service::Write(lws* wsi, Viewer& viewer) {
     if (!viewer.admitted) {
         return 0;
     }
+    if (viewer.probe_wanted) {
+        return WriteProbe(wsi, viewer);
+    }
     std::string full_state;
     const std::string* message = nullptr;
     if (viewer.backlog.NeedsFullState()) {
@@ -528,6 +576,32 @@ int HostServer::Service::Write(lws* wsi, Viewer& viewer) {
         lws_callback_on_writable(wsi);
     }
     return 0;
+}
+
+// The probe goes out ahead of the messages waiting, and so measures the link, not the backlog.
+int HostServer::Service::WriteProbe(lws* wsi, Viewer& viewer) {
+    viewer.probe_wanted = false;
+    const std::string payload = ProbePayload(++viewer.probe_number);
+    scratch_.resize(LWS_PRE + payload.size());
+    std::copy(payload.begin(), payload.end(), scratch_.begin() + LWS_PRE);
+    viewer.probe_sent = Clock::now();
+    const int written = lws_write(wsi, scratch_.data() + LWS_PRE, payload.size(), LWS_WRITE_PING);
+    if (written < static_cast<int>(payload.size())) {
+        return -1;
+    }
+    lws_callback_on_writable(wsi);
+    return 0;
+}
+
+void HostServer::Service::Answered(lws* wsi, Viewer& viewer, std::string_view payload) {
+    if (wsi != seat_ || !viewer.probe_sent || payload != ProbePayload(viewer.probe_number)) {
+        return;
+    }
+    const auto round_trip = Clock::now() - *viewer.probe_sent;
+    viewer.probe_sent.reset();
+    if (callbacks_.seat_round_trip) {
+        callbacks_.seat_round_trip(round_trip);
+    }
 }
 
 void HostServer::Service::Closed(lws* wsi) {

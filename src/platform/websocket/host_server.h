@@ -12,6 +12,10 @@
 // that falls behind gets a fresh full state instead of its backlog. The full state is asked for on
 // the server's thread, between the broadcast messages it has already seen, so it always fits the
 // messages that follow it.
+//
+// The seat is probed every second or so with a ping of the host's own (a browser or the
+// library's client answers one by itself, so no joiner does anything for it); each answer's
+// round trip goes to the game's side, which may hold the host's keys back by as long.
 #pragma once
 
 #include <chrono>
@@ -47,6 +51,8 @@ struct HostServerConfig {
     std::chrono::seconds code_patience{5};
     // A viewer that answers nothing, not even the server's pings, is dropped after this.
     std::chrono::seconds silence_limit{10};
+    // How often the seat's round trip is measured.
+    std::chrono::milliseconds seat_probe_every{1000};
     // The whole request head a client may send.
     std::size_t longest_head = 4096;
 };
@@ -71,6 +77,9 @@ struct HostServerCallbacks {
     std::function<void(const ViewerCounts&)> viewers_changed;
     // One line for the host's log: a rule broken, a viewer dropped or refused.
     std::function<void(std::string_view line)> log;
+    // The round trip of each probe the seat answered, from its sending to the answer; for the
+    // seat there is now, and after viewers_changed told of it.
+    std::function<void(std::chrono::nanoseconds round_trip)> seat_round_trip;
 };
 
 // The server could not start; the text is one line, for the host's user.
