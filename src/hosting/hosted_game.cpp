@@ -74,9 +74,9 @@ ProgramOutcome RunHostedGame(Platform& platform, const ProgramOptions& options, 
                     },
                 .log = hooks.log,
                 .seat_delay_measured =
-                    [&](Instant one_way) {
+                    [&](Instant delay) {
                         const int ms = static_cast<int>(
-                            std::chrono::round<std::chrono::milliseconds>(one_way).count());
+                            std::chrono::round<std::chrono::milliseconds>(delay).count());
                         if (guests.seat_delay_ms.exchange(ms) != ms)
                             platform.WakeUp();
                     },

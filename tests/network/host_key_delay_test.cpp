@@ -14,22 +14,21 @@ namespace {
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
-TEST(LatencyEstimate, HalfTheMedianOfTheLastFewRoundTrips) {
+TEST(LatencyEstimate, TheMedianOfTheLastFewRoundTrips) {
     struct Case {
         const char* name;
         std::vector<int> round_trips_ms;
-        int one_way_us;
+        int delay_us;
     };
     const std::vector<Case> cases = {
         {"nothing measured yet", {}, 0},
-        {"one round trip", {40}, 20'000},
-        {"of two, the smaller: a spike is not believed", {40, 400}, 20'000},
-        {"three", {44, 40, 42}, 21'000},
-        {"a jitter spike among five", {40, 41, 900, 42, 43}, 21'000},
-        {"two spikes among five", {40, 900, 41, 900, 42}, 21'000},
-        {"only the last five count", {400, 400, 400, 40, 40, 40, 40, 40}, 20'000},
-        {"a link that got slower", {40, 40, 40, 100, 100, 100}, 50'000},
-        {"an odd millisecond halved", {3}, 1'500},
+        {"one round trip", {40}, 40'000},
+        {"of two, the smaller: a spike is not believed", {40, 400}, 40'000},
+        {"three", {44, 40, 42}, 42'000},
+        {"a jitter spike among five", {40, 41, 900, 42, 43}, 42'000},
+        {"two spikes among five", {40, 900, 41, 900, 42}, 42'000},
+        {"only the last five count", {400, 400, 400, 40, 40, 40, 40, 40}, 40'000},
+        {"a link that got slower", {40, 40, 40, 100, 100, 100}, 100'000},
         {"a round trip that cannot be counts as none", {-5}, 0},
     };
     for (const Case& c : cases) {
@@ -37,7 +36,7 @@ TEST(LatencyEstimate, HalfTheMedianOfTheLastFewRoundTrips) {
         LatencyEstimate estimate;
         for (const int ms : c.round_trips_ms)
             estimate.Add(milliseconds(ms));
-        EXPECT_EQ(estimate.OneWay(), microseconds(c.one_way_us));
+        EXPECT_EQ(estimate.RoundTrip(), microseconds(c.delay_us));
     }
 }
 
@@ -47,10 +46,10 @@ TEST(LatencyEstimate, ANewSeatStartsAfresh) {
     for (int i = 0; i < 5; ++i)
         estimate.Add(milliseconds(200));
     estimate.Reset();
-    EXPECT_EQ(estimate.OneWay(), Instant{0});
+    EXPECT_EQ(estimate.RoundTrip(), Instant{0});
     estimate.Add(milliseconds(10));
     estimate.Add(milliseconds(12));
-    EXPECT_EQ(estimate.OneWay(), milliseconds(5));
+    EXPECT_EQ(estimate.RoundTrip(), milliseconds(10));
 }
 
 struct Typed {

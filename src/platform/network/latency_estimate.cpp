@@ -7,7 +7,7 @@ void LatencyEstimate::Add(Instant round_trip) {
     ++count_;
 }
 
-Instant LatencyEstimate::OneWay() const {
+Instant LatencyEstimate::RoundTrip() const {
     const std::size_t held = std::min(count_, kSamples);
     if (held == 0)
         return Instant{0};
@@ -15,5 +15,5 @@ Instant LatencyEstimate::OneWay() const {
     const auto first = sorted.begin();
     const auto middle = first + static_cast<std::ptrdiff_t>((held - 1) / 2);
     std::nth_element(first, middle, first + static_cast<std::ptrdiff_t>(held));
-    return *middle / 2;
+    return *middle;
 }

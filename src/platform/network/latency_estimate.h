@@ -1,6 +1,6 @@
-// How far away the seat is, one way: half the round trip of the host's probes. It is the median
-// of the last few round trips, so that one late answer (a jitter spike, a packet sent again)
-// does not move it; a seat that comes anew starts afresh.
+// How far away the seat is: the round trip of the host's probes, the median of the last few, so
+// that one late answer (a jitter spike, a packet sent again) does not move it; a seat that comes
+// anew starts afresh.
 #pragma once
 
 #include <array>
@@ -14,9 +14,9 @@ class LatencyEstimate {
 
     // One probe's round trip, from its sending to its answer.
     void Add(Instant round_trip);
-    // Half the median of the last kSamples round trips (the lower middle one of an even count);
-    // zero before the first.
-    Instant OneWay() const;
+    // The median of the last kSamples round trips (the lower middle one of an even count); zero
+    // before the first.
+    Instant RoundTrip() const;
     // Forgets every round trip: for a seat that comes anew.
     void Reset() { count_ = 0; }
 

@@ -102,10 +102,10 @@ void HostSession::ViewersChanged(const ViewerCounts& counts) {
 
 void HostSession::SeatRoundTrip(Instant round_trip) {
     seat_latency_.Add(round_trip);
-    const Instant one_way = seat_latency_.OneWay();
-    seat_delay_ = one_way;
+    const Instant delay = seat_latency_.RoundTrip();
+    seat_delay_ = delay;
     if (fair_keys_ == FairKeys::On)
-        sharing_.DelayLocalKeys(one_way);
+        sharing_.DelayLocalKeys(delay);
     if (callbacks_.seat_delay_measured)
-        callbacks_.seat_delay_measured(one_way);
+        callbacks_.seat_delay_measured(delay);
 }

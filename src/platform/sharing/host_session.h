@@ -7,9 +7,11 @@
 // the host's alone (a lobby with the codes in it must not reach the spectators), and the seat's
 // keys are read and thrown away.
 //
-// The server measures the seat's round trip; half of it, the median of the last few
-// (LatencyEstimate), is the seat's delay, which any thread may read. Asked to (FairKeys::On), the
-// sharing platform holds the host's own keys back by it, for a fairer duel.
+// The server measures the seat's round trip; the median of the last few (LatencyEstimate) is the
+// seat's delay, which any thread may read. Asked to (FairKeys::On), the sharing platform holds
+// the host's own keys back by it, for a fairer duel: the seat sees the screen one way late and its
+// keys reach the game one way late, so its answer to what the screen shows comes a whole round
+// trip after the host's would.
 #pragma once
 
 #include <atomic>
@@ -38,7 +40,7 @@ struct HostSessionCallbacks {
     // One line for the host's log; on the server's thread.
     std::function<void(std::string_view line)> log;
     // Whenever the seat's delay was measured anew; on the server's thread.
-    std::function<void(Instant one_way)> seat_delay_measured;
+    std::function<void(Instant round_trip)> seat_delay_measured;
 };
 
 class HostSession final : private MessageSink {
@@ -62,7 +64,7 @@ class HostSession final : private MessageSink {
     // The seat's keys thrown away because they came before Open; any thread.
     int keys_before_open() const { return no_seat_.thrown_away; }
 
-    // The seat's one-way delay as last measured; nothing while there is no seat or no answer
+    // The seat's delay (its round trip) as last measured; nothing while there is no seat or no answer
     // from it yet. Any thread.
     std::optional<Instant> seat_delay() const;
 
