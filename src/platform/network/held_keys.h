@@ -1,5 +1,6 @@
-// The host's own keys held back by the seat's delay, for a fairer duel: the seat's keys reach
-// the game a network's way late, and so, held, do the host's. Each key is held from when it was
+// The host's own keys held back by the seat's delay, for a fairer duel: the seat answers the
+// screen a round trip late (it sees it one way late, its keys come one way late), and so, held,
+// does the host. Each key is held from when it was
 // collected for the delay of that moment, at most kLongestDelay, so that a bad link cannot make
 // the host's keyboard unusable; and never handed over before the key typed before it, even when
 // the delay shrinks meanwhile. Like the keyboard's buffer it holds KeyQueue::kCapacity keys at

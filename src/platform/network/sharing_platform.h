@@ -6,8 +6,8 @@
 //     CollectKeys, spaced as the joiner typed them (seat_keys.h), and a wait for input ends
 //     when one is due;
 //   - asked to (DelayLocalKeys), it holds the local keyboard's keys back by the seat's delay
-//     (held_keys.h), so that keys pressed at one moment at both ends reach the game together;
-//     a wait for input ends when a held key is due, too.
+//     (held_keys.h), so that both players answer what the screen shows equally late; a wait
+//     for input ends when a held key is due, too.
 // The game's thread never waits for the network: the sink is a queue, and the keys wait here
 // under a lock held only to move them. It wraps any platform, another wrapper too.
 #pragma once

@@ -64,8 +64,8 @@ class HostSession final : private MessageSink {
     // The seat's keys thrown away because they came before Open; any thread.
     int keys_before_open() const { return no_seat_.thrown_away; }
 
-    // The seat's delay (its round trip) as last measured; nothing while there is no seat or no answer
-    // from it yet. Any thread.
+    // The seat's delay (its round trip) as last measured; nothing while there is no seat or no
+    // answer from it yet. Any thread.
     std::optional<Instant> seat_delay() const;
 
     // Tells every joiner that the game is over and stops the server. Once; the game's thread.
