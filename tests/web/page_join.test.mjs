@@ -52,6 +52,31 @@ function linkAfter(screen, label) {
   return at >= 0 ? lines[at + 1].trim() : '';
 }
 
+// The moments, on the machine's clock, at which the canvas's lit pixels came or went over a
+// while, looked at every frame.
+function blinkTurns(page, ms) {
+  return page.evaluate((ms) => new Promise((done) => {
+    const canvas = document.getElementById('screen');
+    const context = canvas.getContext('2d');
+    const turns = [];
+    let lit = null;
+    const end = performance.now() + ms;
+    (function look() {
+      const pixels = context.getImageData(0, 0, canvas.width, canvas.height / 4).data;
+      let now = false;
+      for (let i = 0; i < pixels.length && !now; i += 4)
+        now = pixels[i] !== 0 || pixels[i + 1] !== 0 || pixels[i + 2] !== 0;
+      if (lit !== null && now !== lit)
+        turns.push(performance.timeOrigin + performance.now());
+      lit = now;
+      if (performance.now() < end)
+        requestAnimationFrame(look);
+      else
+        done(turns);
+    })();
+  }), ms);
+}
+
 async function waitForMessage(page, text) {
   await page.waitForFunction((text) => document.getElementById('message').textContent === text,
                              text, { timeout: timeoutMs });
@@ -62,6 +87,7 @@ let seatLink;
 let spectatorsLink;
 let seat;
 let spectator;
+const watchers = [];  // the spectators, the first of them `spectator`
 const problems = [];  // errors in the joiners' consoles, requests elsewhere or with a code
 
 // A page on the host's link, watched for errors and for its code in any request.
@@ -78,6 +104,23 @@ async function openJoiner(link) {
       problems.push(`request elsewhere: ${request.url()}`);
     if (request.url().includes(code) || JSON.stringify(request.headers()).includes(code))
       problems.push(`the code in a request: ${request.url()}`);
+  });
+  // The bell's tones counted instead of heard.
+  await page.addInitScript(() => {
+    window.bells = 0;
+    window.AudioContext = class {
+      constructor() {
+        this.currentTime = 0;
+        this.destination = {};
+      }
+      createOscillator() {
+        return { frequency: {}, connect: (to) => to, start: () => ++window.bells, stop() {} };
+      }
+      createGain() {
+        return { gain: {}, connect: (to) => to };
+      }
+      close() {}
+    };
   });
   await page.goto(link);
   return page;
@@ -121,29 +164,43 @@ test('a browser joins the host\'s game from the lobby\'s links', async (t) => {
 
   await t.test('the seat and a spectator join; the lobby counts them', async () => {
     seat = await openJoiner(seatLink);
-    spectator = await openJoiner(spectatorsLink);
-    await until('the seat and the spectator in the lobby', () => {
+    // Spectators come a third of a blink's half period after one another: pages that blinked
+    // from their own starts would hardly all blink in step.
+    for (let i = 0; i < 3; ++i) {
+      await new Promise((done) => setTimeout(done, 76));
+      watchers.push(await openJoiner(spectatorsLink));
+    }
+    spectator = watchers[0];
+    await until('the seat and the spectators in the lobby', () => {
       const screen = hostScreen();
-      return screen.includes('Spieler 2: dabei') && screen.includes('Zuschauer: 1');
+      return screen.includes('Spieler 2: dabei') && screen.includes('Zuschauer: 3');
     });
     await spectator.waitForFunction(
         () => document.getElementById('hint').textContent === 'Du schaust als Zuschauer zu.');
     assert.equal(await seat.isHidden('#computer'), true, 'no game of the page\'s own');
   });
 
-  await t.test('the host starts: both show its menu, then its duel', async () => {
+  // The number entry rings the bell at a key it refuses: the 32nd tab, past its 255 characters.
+  const tabs = Array(32).fill('Tab');
+  const moved = ['2', ...tabs, 'Esc', '5', 'Enter'];
+  await t.test('the host starts: both show its menu, then its duel, and ring its bell',
+               async () => {
     hostTypes('Enter');
     for (const page of [seat, spectator])
       await expectScreen(page, 'text', []);
     hostTypes('2');
     for (const page of [seat, spectator])
       await expectScreen(page, 'graphics', ['2'], { cursor: true });
-    hostTypes('5', 'Enter');
+    hostTypes(...tabs);
+    for (const page of [seat, spectator]) {
+      await page.waitForFunction(() => window.bells === 1, null, { timeout: timeoutMs });
+      await expectScreen(page, 'graphics', ['2', ...tabs], { cursor: true });
+    }
+    hostTypes('Escape', '5', 'Enter');
     for (const page of [seat, spectator])
-      await expectScreen(page, 'graphics', ['2', '5', 'Enter']);
+      await expectScreen(page, 'graphics', moved);
   });
 
-  const moved = ['2', '5', 'Enter'];
   await t.test('player 2\'s cursor keys in the seat\'s page move him', async () => {
     await seat.click('#screen');
     // Each step is waited for: keys that come while a figure moves are thrown away.
@@ -204,6 +261,25 @@ test('a browser joins the host\'s game from the lobby\'s links', async (t) => {
     for (const page of [seat, spectator]) {
       await expectGoodbye(page);
       assert.equal(await page.textContent('#message'), 'Das Spiel ist zu Ende.');
+    }
+    // All blink in the host's phase, so in step with each other: their turns come at the same
+    // moments of the blink's half period (the page in front is watched, each in turn).
+    const kHalfPeriodMs = 456.58 / 2;
+    const phases = [];
+    for (const page of [seat, ...watchers]) {
+      await page.bringToFront();
+      const turns = await blinkTurns(page, 1500);
+      assert.ok(turns.length >= 4, `the page blinks (${turns.length} turns)`);
+      phases.push(turns.map((turn) => turn % kHalfPeriodMs));
+    }
+    for (const [index, others] of phases.slice(1).entries()) {
+      for (const phase of phases[0]) {
+        const apart = Math.min(...others.map((other) => {
+          const difference = Math.abs(other - phase);
+          return Math.min(difference, kHalfPeriodMs - difference);
+        }));
+        assert.ok(apart <= 35, `spectator ${index + 1} blinks ${apart.toFixed(1)} ms from the seat`);
+      }
     }
   });
 
