@@ -89,6 +89,7 @@ let seat;
 let spectator;
 const watchers = [];  // the spectators, the first of them `spectator`
 const problems = [];  // errors in the joiners' consoles, requests elsewhere or with a code
+let sockets = 0;  // the joiners' WebSockets
 
 // A page on the host's link, watched for errors and for its code in any request.
 async function openJoiner(link) {
@@ -104,6 +105,13 @@ async function openJoiner(link) {
       problems.push(`request elsewhere: ${request.url()}`);
     if (request.url().includes(code) || JSON.stringify(request.headers()).includes(code))
       problems.push(`the code in a request: ${request.url()}`);
+    if (new URL(request.url()).pathname === '/daxo.wasm')
+      problems.push('the joiner loads the game');
+  });
+  page.on('websocket', (socket) => {
+    ++sockets;
+    if (socket.url() !== link.split('#')[0].replace(/^http/, 'ws') + 'ws')
+      problems.push(`a WebSocket to ${socket.url()}`);
   });
   // The bell's tones counted instead of heard.
   await page.addInitScript(() => {
@@ -302,5 +310,8 @@ test('a browser joins the host\'s game from the lobby\'s links', async (t) => {
     }
   });
 
-  assert.deepEqual(problems, []);
+  await t.test('no joiner had an error, loaded the game or put its code in a request', () => {
+    assert.deepEqual(problems, []);
+    assert.equal(sockets, 4, 'a WebSocket for the seat and each spectator');
+  });
 });
