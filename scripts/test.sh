@@ -76,13 +76,15 @@ stage "Debian packages ($package_dir)"
 
 stage "The page in a browser (build-web, Chromium)"
 # The web build, then the page played in Chromium, with the keyboard and without it (taps on a
-# phone, two gamepads); a failed step ends the stage.
+# phone, two gamepads), and as the joiner of the native build's host (daxo --host in tmux); a
+# failed step ends the stage.
 web_stage() {
     source "$root/scripts/web_build.sh" &&
         npm ci --prefix "$root/tests/web" --no-audit --no-fund --loglevel=error &&
         (cd "$root/tests/web" &&
             DAXO_WEB_DIR=$web_dir DAXO_SCREENSHOT=$build_dir/daxo-screenshot \
-                node --test page_e2e.test.mjs page_controls.test.mjs)
+                DAXO_BINARY=$build_dir/daxo \
+                node --test page_e2e.test.mjs page_controls.test.mjs page_join.test.mjs)
 }
 if command -v emcc >/dev/null && command -v npm >/dev/null; then
     web_stage || failed+=(web)

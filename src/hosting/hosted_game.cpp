@@ -44,9 +44,8 @@ LobbyLinks LinksOf(const HostServerConfig& config, const HostSession& session) {
     links.seat = url.Text();
     url.code = config.spectator_code;
     links.spectators = url.Text();
-    // The page the host serves cannot join a game yet (it would start one of its own), so the
-    // lobby offers only the terminal's commands until it can.
-    links.web_page = false;
+    // A browser joins from the link where the page the host serves has the viewer.
+    links.web_page = WebFolderHasViewer(config.web_folder);
     return links;
 }
 

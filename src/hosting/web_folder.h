@@ -1,7 +1,7 @@
 // Which folder of the web page a host serves, so that a browser joins from the link: the one
 // named on the command line; else build-web/ beside the build folder the program was run from
-// (after ./scripts/web.sh); else the installed page; else none, and the lobby offers only the
-// terminal's command.
+// (after ./scripts/web.sh); else the installed page; else none. The lobby offers the browser's
+// links where the folder holds the viewer, and only the terminal's commands otherwise.
 #pragma once
 
 #include <functional>
@@ -16,3 +16,7 @@ std::string WebFolderFor(const std::string& named, const std::string& program,
 
 // The same, looking at the real files and the running program.
 std::string WebFolderFor(const std::string& named);
+
+// Whether the folder holds the page's viewer of a shared game beside the page (an older page
+// would start a game of its own instead of joining).
+bool WebFolderHasViewer(const std::string& folder);

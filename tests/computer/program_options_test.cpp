@@ -123,7 +123,8 @@ TEST(ProgramOptions, HelpNamesEveryOption) {
     EXPECT_TRUE(help.starts_with("Usage: daxo-window [--computer [striker]] [--level 1|2|3]\n"));
     for (const char* option :
          {"--computer", "--level", "--help", "leicht", "mittel", "schwer", "--host", "--join",
-          "--web", "--cert", "--key", "--fair", "0.25 s", "127.0.0.1", "7600", "ssh -L"})
+          "--web", "--cert", "--key", "--fair", "0.25 s", "127.0.0.1", "7600", "ssh -L",
+          "browser"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

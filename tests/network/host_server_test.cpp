@@ -96,6 +96,8 @@ struct HostSide {
                         signals_blocked = signals_blocked && blocked;
                     });
                 },
+            // Only the test of the welcome gives one: the others read the full state first.
+            .welcome = {},
             .full_state =
                 [this] {
                     std::string state;
@@ -297,6 +299,30 @@ TEST_F(HostServerTest, ViewersGetTheFullStateThenEveryBroadcastInOrder) {
     server_->Broadcast("drei");
     ASSERT_TRUE(late.WaitForMessages(2));
     EXPECT_EQ(late.Messages(), (std::vector<std::string>{"full 3", "drei"}));
+}
+
+// Each viewer hears who it is first, once, before its full state; the seat taken again is
+// welcomed as the seat again.
+TEST_F(HostServerTest, EachViewerIsWelcomedAsWhoItIsBeforeItsFullState) {
+    HostServerCallbacks callbacks = host_.Callbacks();
+    callbacks.welcome = [](bool seat) { return seat ? "seat" : "spectator"; };
+    server_ = std::make_unique<HostServer>(config_, std::move(callbacks));
+    auto seat = std::make_unique<Joiner>(SeatUrl());
+    Joiner spectator(SpectatorUrl());
+    ASSERT_TRUE(WaitForCounts({true, 1}));
+    ASSERT_TRUE(seat->WaitForMessages(2));
+    ASSERT_TRUE(spectator.WaitForMessages(2));
+    server_->Broadcast("eins");
+    ASSERT_TRUE(seat->WaitForMessages(3));
+    ASSERT_TRUE(spectator.WaitForMessages(3));
+    EXPECT_EQ(seat->Messages(), (std::vector<std::string>{"seat", "full 0", "eins"}));
+    EXPECT_EQ(spectator.Messages(), (std::vector<std::string>{"spectator", "full 0", "eins"}));
+
+    seat.reset();
+    ASSERT_TRUE(WaitForCounts({false, 1}));
+    Joiner again(SeatUrl());
+    ASSERT_TRUE(again.WaitForMessages(2));
+    EXPECT_EQ(again.Messages(), (std::vector<std::string>{"seat", "full 1"}));
 }
 
 TEST_F(HostServerTest, OnlyTheSeatsMessagesReachTheGame) {

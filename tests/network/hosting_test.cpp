@@ -7,8 +7,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -309,6 +312,29 @@ TEST(WebFolder, TheNamedOneThenTheBuildsThenTheInstalledOne) {
         };
         EXPECT_EQ(WebFolderFor(c.named, c.program, has_page), c.expected) << c.program;
     }
+}
+
+// The browser's links stand in the lobby only where the page the host serves can join: a page
+// without the viewer would start a game of its own.
+TEST(WebFolder, OffersTheBrowserOnlyWithTheViewer) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("daxo-web-folder-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder);
+    const auto put = [&](const char* name) { std::ofstream(folder / name) << "x"; };
+    EXPECT_FALSE(WebFolderHasViewer(folder.string()));
+    put("index.html");
+    put("daxo.js");
+    put("daxo.wasm");
+    EXPECT_FALSE(WebFolderHasViewer(folder.string()));
+    put("viewer.js");
+    EXPECT_FALSE(WebFolderHasViewer(folder.string()));
+    put("viewer.wasm");
+    EXPECT_TRUE(WebFolderHasViewer(folder.string()));
+    std::filesystem::remove(folder / "index.html");
+    EXPECT_FALSE(WebFolderHasViewer(folder.string()));
+    EXPECT_FALSE(WebFolderHasViewer(""));
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(HostingTest, AJoinerTakesTheBlinkPhaseFromEachFullStateOnly) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/font.h"
+#include "platform/network/joiner_messages.h"
 #include "platform/network/screen_mirror.h"
 #include "platform/network/wire_messages.h"
 
@@ -375,3 +376,82 @@ TEST(ScreenMirror, AFullStateCountsAsAChangeOfEveryCell) {
 }
 
 }  // namespace
+
+// What each message of the host brings a joiner, read by the terminal's, the window's and the
+// page's joiners alike.
+TEST(JoinerMessages, EachHostMessageBringsItsNews) {
+    constexpr std::optional<Role> kNoRole;
+    constexpr std::optional<EndReason> kNoEnd;
+    struct Case {
+        HostMessage message;
+        bool screen_changed, full_state, bell;
+        std::optional<Role> role;
+        std::optional<EndReason> end;
+    };
+    const Case cases[] = {
+        {RoleMessage{Role::Seat}, false, false, false, Role::Seat, kNoEnd},
+        {RoleMessage{Role::Spectator}, false, false, false, Role::Spectator, kNoEnd},
+        {FullStateMessage{123, GraphicsFullState()}, true, true, false, kNoRole, kNoEnd},
+        {ChangeMessage{TextChange()}, true, false, false, kNoRole, kNoEnd},
+        {BellMessage{}, false, false, true, kNoRole, kNoEnd},
+        {EndMessage{EndReason::GameOver}, false, false, false, kNoRole, EndReason::GameOver},
+        {EndMessage{EndReason::SeatTaken}, false, false, false, kNoRole, EndReason::SeatTaken},
+        {EndMessage{EndReason::RuleBroken}, false, false, false, kNoRole, EndReason::RuleBroken},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.message.index());
+        ScreenMirror mirror;
+        const std::optional<HostNews> news = TakeHostMessage(mirror, Encode(c.message));
+        ASSERT_TRUE(news.has_value());
+        EXPECT_EQ(news->screen_changed, c.screen_changed);
+        EXPECT_EQ(news->full_state, c.full_state);
+        EXPECT_EQ(news->bell, c.bell);
+        EXPECT_EQ(news->role, c.role);
+        EXPECT_EQ(news->end, c.end);
+    }
+    ScreenMirror mirror;
+    ASSERT_TRUE(
+        TakeHostMessage(mirror, Encode(HostMessage{FullStateMessage{200, GraphicsFullState()}})));
+    EXPECT_EQ(mirror.blink_phase_ms(), 200);
+    EXPECT_EQ(mirror.screen().mode(), ScreenMode::Graphics);
+}
+
+// Bytes that are no host message, and a change that does not fit, end the joining with the
+// screen as it was.
+TEST(JoinerMessages, WhatIsNoScreenBringsNothing) {
+    ScreenMirror mirror;
+    ScreenUpdate graphics;
+    graphics.mode = ScreenMode::Graphics;
+    graphics.blocks = {{0, SolidBlock(4)}};
+    const Bytes unfitting = Encode(HostMessage{ChangeMessage{graphics}});
+    const Bytes joiners = Encode(JoinerMessage{HelloMessage{}});
+    for (const Bytes& bytes : {unfitting, joiners, Bytes{}, Bytes{0x0F}}) {
+        EXPECT_FALSE(TakeHostMessage(mirror, bytes).has_value());
+        EXPECT_EQ(mirror.screen().mode(), ScreenMode::Text);
+    }
+}
+
+// Keys go sixteen to a message, in order, each with the time they were typed; what cannot go on
+// the wire is left out.
+TEST(JoinerMessages, KeysGoSixteenToAMessage) {
+    std::vector<KeyValue> keys;
+    for (int i = 0; i < 20; ++i)
+        keys.push_back(i == 3 ? KeyValue("ab") : CharacterKey(static_cast<std::uint8_t>('a' + i)));
+    keys.push_back(ExtendedKey(ScanCode::kDown));
+    const std::vector<Bytes> messages = KeysMessagesOf(keys, 777);
+    ASSERT_EQ(messages.size(), 2u);
+    std::vector<KeyValue> sent;
+    for (const Bytes& bytes : messages) {
+        const std::optional<JoinerMessage> decoded = DecodeJoinerMessage(bytes);
+        ASSERT_TRUE(decoded.has_value());
+        for (const JoinerKey& key : std::get<KeysMessage>(*decoded).keys) {
+            EXPECT_EQ(key.sent_ms, 777u);
+            sent.push_back(key.key);
+        }
+    }
+    EXPECT_EQ(std::get<KeysMessage>(*DecodeJoinerMessage(messages[0])).keys.size(), 16u);
+    std::vector<KeyValue> expected = keys;
+    expected.erase(expected.begin() + 3);
+    EXPECT_EQ(sent, expected);
+    EXPECT_TRUE(KeysMessagesOf({}, 1).empty());
+}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -284,6 +285,24 @@ TEST(TranslateBrowserKey, AKeyNameIsNeverTakenForText) {
         event.code = "Unknown";
         event.key = name;
         EXPECT_TRUE(TranslateBrowserKey(event).keys.empty()) << name;
+    }
+}
+
+// The page's script hands the modifiers over as bits; each lands on its own flag.
+TEST(BrowserKeyEventOf, EachBitIsOneModifier) {
+    using Flag = bool BrowserKeyEvent::*;
+    const std::pair<int, Flag> bits[] = {
+        {1, &BrowserKeyEvent::shift},      {2, &BrowserKeyEvent::ctrl},
+        {4, &BrowserKeyEvent::alt},        {8, &BrowserKeyEvent::meta},
+        {16, &BrowserKeyEvent::alt_graph}, {32, &BrowserKeyEvent::num_lock},
+        {64, &BrowserKeyEvent::caps_lock}, {128, &BrowserKeyEvent::repeat},
+    };
+    for (const auto& [bit, flag] : bits) {
+        const BrowserKeyEvent event = BrowserKeyEventOf("KeyA", "a", bit);
+        EXPECT_EQ(event.code, "KeyA");
+        EXPECT_EQ(event.key, "a");
+        for (const auto& [other, other_flag] : bits)
+            EXPECT_EQ(event.*other_flag, other == bit) << bit << " " << other;
     }
 }
 

@@ -7,35 +7,8 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { launchBrowser, startServer } from './browser.mjs';
-import { expectScreen, kTextRowPx, layoutOf, readCanvas, removePictures, timeoutMs,
-         webDir } from './page_picture.mjs';
-
-// The goodbye: the last title alone on row 1, in blinking yellow, seen lit and dark.
-async function expectGoodbye(page) {
-  const phases = new Set();
-  const deadline = Date.now() + timeoutMs;
-  while (phases.size < 2 && Date.now() < deadline) {
-    const canvas = await readCanvas(page);
-    const layout = layoutOf('text', canvas);
-    let lit = 0;
-    for (let y = 0; y < canvas.height; ++y) {
-      for (let x = 0; x < canvas.width; ++x) {
-        const c = (y * canvas.width + x) * 4;
-        if (canvas.rgba[c] === 0 && canvas.rgba[c + 1] === 0 && canvas.rgba[c + 2] === 0)
-          continue;
-        assert.ok(y >= layout.y && y < layout.y + kTextRowPx * layout.factor,
-                  `only row 1 is lit (${x}, ${y})`);
-        // Yellow, #FFFF55, or a line of it blended with black where 400 lines become 540.
-        const [red, green, blue] = canvas.rgba.subarray(c, c + 3);
-        assert.ok(red === green && Math.abs(3 * blue - red) <= 3, `yellow (${x}, ${y})`);
-        ++lit;
-      }
-    }
-    phases.add(lit > 0);
-    await page.waitForTimeout(50);
-  }
-  assert.equal(phases.size, 2, 'the title blinks');
-}
+import { expectGoodbye, expectScreen, kTextRowPx, layoutOf, readCanvas, removePictures,
+         timeoutMs, webDir } from './page_picture.mjs';
 
 // The text row of the classic keeper, the brown glyph in column 78; 0 when it is not shown.
 function keeperRowOf(canvas) {

@@ -137,6 +137,33 @@ export async function expectScreen(page, mode, keys, { cursor = false, timeout =
   }
 }
 
+// The goodbye: the last title alone on row 1, in blinking yellow, seen lit and dark.
+export async function expectGoodbye(page) {
+  const phases = new Set();
+  const deadline = Date.now() + timeoutMs;
+  while (phases.size < 2 && Date.now() < deadline) {
+    const canvas = await readCanvas(page);
+    const layout = layoutOf('text', canvas);
+    let lit = 0;
+    for (let y = 0; y < canvas.height; ++y) {
+      for (let x = 0; x < canvas.width; ++x) {
+        const c = (y * canvas.width + x) * 4;
+        if (canvas.rgba[c] === 0 && canvas.rgba[c + 1] === 0 && canvas.rgba[c + 2] === 0)
+          continue;
+        assert.ok(y >= layout.y && y < layout.y + kTextRowPx * layout.factor,
+                  `only row 1 is lit (${x}, ${y})`);
+        // Yellow, #FFFF55, or a line of it blended with black where 400 lines become 540.
+        const [red, green, blue] = canvas.rgba.subarray(c, c + 3);
+        assert.ok(red === green && Math.abs(3 * blue - red) <= 3, `yellow (${x}, ${y})`);
+        ++lit;
+      }
+    }
+    phases.add(lit > 0);
+    await page.waitForTimeout(50);
+  }
+  assert.equal(phases.size, 2, 'the title blinks');
+}
+
 // Removes the screenshot tool's pictures.
 export function removePictures() {
   rmSync(work, { recursive: true, force: true });

@@ -22,6 +22,11 @@ HostSession::HostSession(Platform& inner, HostServerConfig config, HostSessionCa
     : callbacks_(std::move(callbacks)), fair_keys_(fair_keys), sharing_(inner, *this) {
     HostServerCallbacks server_callbacks{
         .broadcast_seen = [this](std::string_view message) { Seen(message); },
+        .welcome =
+            [](bool seat) {
+                return AsString(
+                    Encode(HostMessage{RoleMessage{seat ? Role::Seat : Role::Spectator}}));
+            },
         .full_state = [this] { return FullState(); },
         .seat_message = [this](std::string_view message) { SeatMessage(message); },
         .viewers_changed = [this](const ViewerCounts& counts) { ViewersChanged(counts); },

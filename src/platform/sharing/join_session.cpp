@@ -1,8 +1,8 @@
 #include "platform/sharing/join_session.h"
 
 #include <utility>
-#include <variant>
 
+#include "platform/network/joiner_messages.h"
 #include "platform/network/wire_messages.h"
 
 namespace {
@@ -13,6 +13,18 @@ std::string AsString(const std::vector<std::uint8_t>& bytes) {
 
 std::span<const std::uint8_t> AsBytes(std::string_view message) {
     return {reinterpret_cast<const std::uint8_t*>(message.data()), message.size()};
+}
+
+JoinEnd EndOf(EndReason reason) {
+    switch (reason) {
+        case EndReason::GameOver:
+            return {0, "the game has ended"};
+        case EndReason::SeatTaken:
+            return {1, "the seat was taken by another joiner"};
+        case EndReason::RuleBroken:
+            break;
+    }
+    return {1, "the host dropped this joiner"};
 }
 
 }  // namespace
@@ -37,25 +49,19 @@ void JoinSession::Leave() {
 }
 
 void JoinSession::Take(std::string_view message) {
-    const std::optional<HostMessage> decoded = DecodeHostMessage(AsBytes(message));
     {
         const std::lock_guard lock(mutex_);
         if (end_)
             return;
-        if (!decoded || !mirror_.Take(*decoded)) {
+        const std::optional<HostNews> news = TakeHostMessage(mirror_, AsBytes(message));
+        if (!news) {
             end_ = JoinEnd{1, "the host sent something that is no screen"};
-        } else if (std::holds_alternative<BellMessage>(*decoded)) {
-            ++bells_;
-        } else if (const auto* end = std::get_if<EndMessage>(&*decoded)) {
-            if (end->reason == EndReason::GameOver)
-                end_ = JoinEnd{0, "the game has ended"};
-            else if (end->reason == EndReason::SeatTaken)
-                end_ = JoinEnd{1, "the seat was taken by another joiner"};
-            else
-                end_ = JoinEnd{1, "the host dropped this joiner"};
-        } else if (!std::holds_alternative<RoleMessage>(*decoded)) {
-            changed_ = true;
-            full_state_ = full_state_ || std::holds_alternative<FullStateMessage>(*decoded);
+        } else if (news->end) {
+            end_ = EndOf(*news->end);
+        } else {
+            bells_ += news->bell ? 1 : 0;
+            changed_ = changed_ || news->screen_changed;
+            full_state_ = full_state_ || news->full_state;
         }
     }
     wake_();
@@ -86,18 +92,6 @@ JoinNews JoinSession::TakeNews(Screen& screen) {
 }
 
 void JoinSession::SendKeys(const std::vector<KeyValue>& keys, std::uint32_t now_ms) {
-    KeysMessage message;
-    auto send = [&] {
-        if (!message.keys.empty())
-            client_->Send(AsString(Encode(JoinerMessage{std::move(message)})));
-        message.keys.clear();
-    };
-    for (const KeyValue& key : keys) {
-        if (!SendableKey(key))
-            continue;
-        message.keys.push_back({key, now_ms});
-        if (message.keys.size() == static_cast<std::size_t>(kMostKeysPerMessage))
-            send();
-    }
-    send();
+    for (const std::vector<std::uint8_t>& message : KeysMessagesOf(keys, now_ms))
+        client_->Send(AsString(message));
 }

@@ -165,3 +165,18 @@ BrowserKeyOutcome TranslateBrowserKey(const BrowserKeyEvent& event) {
     }
     return outcome;
 }
+
+BrowserKeyEvent BrowserKeyEventOf(std::string_view code, std::string_view key, int flags) {
+    BrowserKeyEvent event;
+    event.code = code;
+    event.key = key;
+    event.shift = (flags & 1) != 0;
+    event.ctrl = (flags & 2) != 0;
+    event.alt = (flags & 4) != 0;
+    event.meta = (flags & 8) != 0;
+    event.alt_graph = (flags & 16) != 0;
+    event.num_lock = (flags & 32) != 0;
+    event.caps_lock = (flags & 64) != 0;
+    event.repeat = (flags & 128) != 0;
+    return event;
+}

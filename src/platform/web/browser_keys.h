@@ -39,6 +39,10 @@ struct BrowserKeyOutcome {
     bool toggle_full_screen = false;
 };
 
+// The event as the page's script hands it over: its modifiers as bits, 1 Shift, 2 Ctrl, 4 Alt,
+// 8 Meta, 16 AltGraph, 32 Num Lock, 64 Caps Lock, 128 a repeat.
+BrowserKeyEvent BrowserKeyEventOf(std::string_view code, std::string_view key, int flags);
+
 // What a key press gives on the PC, and whether the browser keeps it instead. Every modifier is
 // read from the event itself, so nothing can stay held when the page loses the keyboard.
 BrowserKeyOutcome TranslateBrowserKey(const BrowserKeyEvent& event);

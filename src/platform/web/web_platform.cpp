@@ -196,18 +196,7 @@ EMSCRIPTEN_KEEPALIVE int daxo_key_down(const char* code, const char* key, int fl
     WebPlatform* platform = WebPlatform::Current();
     if (!platform)
         return 0;
-    BrowserKeyEvent event;
-    event.code = code;
-    event.key = key;
-    event.shift = (flags & 1) != 0;
-    event.ctrl = (flags & 2) != 0;
-    event.alt = (flags & 4) != 0;
-    event.meta = (flags & 8) != 0;
-    event.alt_graph = (flags & 16) != 0;
-    event.num_lock = (flags & 32) != 0;
-    event.caps_lock = (flags & 64) != 0;
-    event.repeat = (flags & 128) != 0;
-    return platform->KeyDown(event);
+    return platform->KeyDown(BrowserKeyEventOf(code, key, flags));
 }
 
 EMSCRIPTEN_KEEPALIVE void daxo_control_tapped(const char* keys) {

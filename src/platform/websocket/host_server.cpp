@@ -152,6 +152,7 @@ struct Viewer {
     std::string partial;  // a message whose fragments are still coming
     Clock::time_point heard;
     bool admitted = false;
+    bool welcomed = false;  // it has had its welcome, the first message it gets
     // Set: the viewer is closed at its next chance to write, with this code and reason.
     int close_status = 0;
     std::string close_reason;
@@ -551,12 +552,16 @@ int HostServer::Service::Write(lws* wsi, Viewer& viewer) {
     if (viewer.probe_wanted) {
         return WriteProbe(wsi, viewer);
     }
-    std::string full_state;
+    std::string made;  // a message made for this viewer alone
     const std::string* message = nullptr;
-    if (viewer.backlog.NeedsFullState()) {
-        full_state = callbacks_.full_state ? callbacks_.full_state() : std::string();
+    const bool welcoming = !viewer.welcomed && callbacks_.welcome;
+    if (welcoming) {
+        made = callbacks_.welcome(wsi == seat_);
+        message = &made;
+    } else if (viewer.backlog.NeedsFullState()) {
+        made = callbacks_.full_state ? callbacks_.full_state() : std::string();
         viewer.backlog.FullStateTaken();
-        message = &full_state;
+        message = &made;
     } else if (!viewer.backlog.Empty()) {
         message = viewer.backlog.Front().get();
     } else {
@@ -569,7 +574,10 @@ int HostServer::Service::Write(lws* wsi, Viewer& viewer) {
     if (written < static_cast<int>(message->size())) {
         return -1;
     }
-    if (message != &full_state) {
+    if (welcoming) {
+        viewer.welcomed = true;
+        lws_callback_on_writable(wsi);
+    } else if (message != &made) {
         viewer.backlog.PopFront();
     }
     if (!viewer.backlog.Empty() || viewer.close_status != 0) {

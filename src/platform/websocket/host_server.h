@@ -8,10 +8,10 @@
 // spectator with a close that says why. A viewer that breaks a rule (a message too long, keys
 // faster than a person types, no code in time, silence) is dropped with a line in the log.
 //
-// Every viewer starts with the full state and then gets every broadcast message in order; one
-// that falls behind gets a fresh full state instead of its backlog. The full state is asked for on
-// the server's thread, between the broadcast messages it has already seen, so it always fits the
-// messages that follow it.
+// Every viewer starts with its welcome (who it is) and the full state and then gets every broadcast
+// message in order; one that falls behind gets a fresh full state instead of its backlog. The full
+// state is asked for on the server's thread, between the broadcast messages it has already seen, so
+// it always fits the messages that follow it.
 //
 // The seat is probed every second or so with a ping of the host's own (a browser or the
 // library's client answers one by itself, so no joiner does anything for it); each answer's
@@ -69,6 +69,9 @@ struct HostServerCallbacks {
     // Each broadcast message, in order, before any viewer gets it (where the mirror of the screen
     // follows the game).
     std::function<void(std::string_view message)> broadcast_seen;
+    // The first message an admitted viewer gets, before its first full state: who it is, the
+    // seat or a spectator. None where it is not set.
+    std::function<std::string(bool seat)> welcome;
     // The full state as of the broadcast messages seen so far, for a viewer that needs one.
     std::function<std::string()> full_state;
     // Each message of the seat (its keys), as it came.

@@ -5,6 +5,15 @@
 (function() {
   'use strict';
 
+  // A link with a code after its '#' joins a game that a host shares: the viewer takes the page
+  // instead of a game of its own (viewer.js).
+  if (location.hash.length > 1 && location.protocol !== 'file:') {
+    var viewer = document.createElement('script');
+    viewer.src = 'viewer.js';
+    document.body.appendChild(viewer);
+    return;
+  }
+
   var canvas = document.getElementById('screen');
   var game = document.getElementById('game');
   var hint = document.getElementById('hint');
