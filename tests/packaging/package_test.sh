@@ -66,7 +66,9 @@ page_files="\
 /daxo.wasm
 /gamepads.js
 /icon.svg
-/index.html"
+/index.html
+/viewer.js
+/viewer.wasm"
 # Beside the page's files, daxo-web holds its documents and lintian's word that the page is not
 # a document.
 web_other_files="\
