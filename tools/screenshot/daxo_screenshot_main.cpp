@@ -28,10 +28,12 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: daxo-screenshot [--blink-off] [--scale N] OUTPUT.png [KEY...]\n"
+    "       daxo-screenshot --icon SIZE|svg OUTPUT\n";
+
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: daxo-screenshot [--blink-off] [--scale N] OUTPUT.png [KEY...]\n"
-                 "       daxo-screenshot --icon SIZE|svg OUTPUT\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -72,6 +74,10 @@ int MakeIcon(std::string_view size, const std::string& output) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc >= 2 && std::string_view(argv[1]) == "--icon")
         return argc == 4 ? MakeIcon(argv[2], argv[3]) : Usage();
     BlinkState blink;
@@ -86,6 +92,9 @@ int main(int argc, char** argv) {
             scale = std::atoi(argv[++i]);
             if (scale < 1 || scale > 8)
                 return Usage();
+        } else if (output.empty() && word.starts_with('-')) {
+            // An option it does not know is no file to write (./-x names one).
+            return Usage();
         } else if (output.empty()) {
             output = word;
         } else if (const auto word_keys = KeysOfWord(word)) {
