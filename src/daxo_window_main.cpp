@@ -21,8 +21,10 @@ namespace {
 
 #if DAXO_HOSTING
 // Shows the host's game until it ends. The window blinks in the host's phase, and keeps the
-// host's last screen as it keeps its own; closing the window leaves the game to the others.
+// host's last screen as it keeps its own; closing the window leaves the game to the others. The
+// one who plays here is player 2, and so is the first pad (a spectator's keys count for nothing).
 int Join(WindowPlatform& window, const JoinUrl& url) {
+    window.PadsPlayerTwoFirst();
     const auto follow_blink = [&window](int blink_phase_ms) {
         window.FollowBlink(window.Now() - std::chrono::milliseconds(blink_phase_ms));
     };

@@ -214,4 +214,15 @@ TEST(PadKeys, PadsTakeTheFreePlacesAndARemovedPadLetsGo) {
     EXPECT_EQ(pads.NextRepeat(), std::nullopt);
 }
 
+// At the seat of a joined game the one who plays is player 2: the first pad is his, a second
+// one player 1's.
+TEST(PadKeys, AtTheSeatTheFirstPadIsPlayerTwo) {
+    PadKeys pads = PadKeys::PlayerTwoFirst();
+    pads.Joined(7);
+    EXPECT_EQ(pads.Button(7, Up, true, Duel, 0s), (Keys{kUp}));
+    EXPECT_EQ(pads.Button(8, Up, true, Duel, 0s), (Keys{Ch('w')}));
+    pads.Left(7);
+    EXPECT_EQ(pads.Button(9, A, true, Menu, 1s), (Keys{Ch('2')})) << "player 2's place is free";
+}
+
 }  // namespace

@@ -132,7 +132,8 @@ std::optional<int> PadKeys::PlaceOf(int pad_id) {
         if (places_[i].pad_id == pad_id)
             return i;
     }
-    for (int i = 0; i < kPlayingPads; ++i) {
+    for (int tried = 0; tried < kPlayingPads; ++tried) {
+        const int i = (first_place_ + tried) % kPlayingPads;
         if (!places_[i].pad_id) {
             places_[i].pad_id = pad_id;
             return i;

@@ -3,7 +3,8 @@
 // does, and pads that come and go while the game runs. The window (SDL's game controllers) and
 // the page (the browser's gamepads) describe their pads in these terms, so both give the same keys.
 //
-// The first pad is player 1, the second player 2: the striker and the keeper in the classic match.
+// The first pad is player 1, the second player 2: the striker and the keeper in the classic match
+// (at the seat of a joined game the other way round).
 // The D-pad or the left stick moves, A shoots, Start is Enter and Back is Esc. In the menu A
 // chooses the classic match on pad 1 and the duel on pad 2, X and Y pick them on either. In the
 // number entry no button types text: up and down count a number shown in the entry (Esc clears
@@ -39,6 +40,15 @@ std::optional<PadButton> StickDirection(int x, int y, std::optional<PadButton> h
 
 class PadKeys {
   public:
+    PadKeys() = default;
+    // Pads that take player 2's place first: those at the seat of a game joined from elsewhere,
+    // where the one who plays is player 2. A second pad is player 1 there.
+    static PadKeys PlayerTwoFirst() {
+        PadKeys pads;
+        pads.first_place_ = 1;
+        return pads;
+    }
+
     // A held direction gives its key again after this, and then at this rate, like a held key.
     static constexpr Instant kRepeatDelay = std::chrono::milliseconds(400);
     static constexpr Instant kRepeatInterval = std::chrono::milliseconds(50);
@@ -75,6 +85,7 @@ class PadKeys {
     std::vector<KeyValue> EntryCount(int step);
 
     std::array<Place, kPlayingPads> places_;
+    int first_place_ = 0;  // the place a new pad tries first
     // The number shown in the number entry, counted by both pads; each new entry starts at 0.
     int entry_number_ = 0;
     ScreenKind last_shown_ = ScreenKind::Menu;

@@ -84,6 +84,9 @@ PageViewer::Outcome PageViewer::Take(std::span<const std::uint8_t> message) {
         daxo_bell();
     if (news->role) {
         role_ = news->role;
+        // The one who plays at the seat is player 2, and so is his pad.
+        if (*role_ == Role::Seat)
+            pads_ = PadKeys::PlayerTwoFirst();
         return *role_ == Role::Seat ? kSeat : kSpectator;
     }
     if (news->end) {

@@ -34,6 +34,10 @@ class SdlPads {
     }
     std::optional<Instant> NextRepeat() const { return keys_.NextRepeat(); }
 
+    // From now on the first pad is player 2 (PadKeys::PlayerTwoFirst): at the seat of a joined
+    // game. The pads already open take their places again at their next button.
+    void PlayerTwoFirst() { keys_ = PadKeys::PlayerTwoFirst(); }
+
   private:
     void Added(int device_index);
     void Removed(SDL_JoystickID id);

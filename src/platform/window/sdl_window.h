@@ -51,6 +51,8 @@ class SdlWindow {
     // The repeats of the pads' held directions due by now, among the keys for the game.
     void AddPadRepeats(Instant now);
     std::optional<Instant> NextPadRepeat() const { return pads_.NextRepeat(); }
+    // At the seat of a joined game the first pad is player 2.
+    void PadsPlayerTwoFirst() { pads_.PlayerTwoFirst(); }
 
     // From now on keys no longer go to the game, and those typed before are dropped: the window
     // holds the last screen until a new key or a click lets it go.

@@ -68,6 +68,9 @@ class WindowPlatform final : public Platform {
     // Blinks from the moment given on Now's clock from now on, as a joiner follows its host.
     void FollowBlink(Instant blink_origin);
 
+    // For a joiner: the first pad is player 2, the one who plays at the seat.
+    void PadsPlayerTwoFirst() { window_->PadsPlayerTwoFirst(); }
+
   private:
     WindowPlatform(std::unique_ptr<SdlWindow> window, bool on_x11);
     void StartBeeper();
