@@ -196,6 +196,10 @@ void WindowPlatform::KeepHostsLastScreen() {
     KeepLastScreen(nullptr);
 }
 
+void WindowPlatform::PadsPlayerTwoFirst() {
+    window_->PadsPlayerTwoFirst();
+}
+
 void WindowPlatform::FollowBlink(Instant blink_origin) {
     shown_.FollowBlink(blink_origin);
     if (screen_)

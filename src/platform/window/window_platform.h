@@ -69,7 +69,7 @@ class WindowPlatform final : public Platform {
     void FollowBlink(Instant blink_origin);
 
     // For a joiner: the first pad is player 2, the one who plays at the seat.
-    void PadsPlayerTwoFirst() { window_->PadsPlayerTwoFirst(); }
+    void PadsPlayerTwoFirst();
 
   private:
     WindowPlatform(std::unique_ptr<SdlWindow> window, bool on_x11);
