@@ -2,7 +2,9 @@
 // and how little of the page's main thread the waiting game takes.
 //
 //   node bench/page_bench.mjs [--shots N] [--idle-seconds S] [--loads N] [--samples FILE]
-//   (defaults: 12 shots per match, 10 s per idle screen, 20 loads; DAXO_WEB_DIR: build-web)
+//                             [--threads]
+//   (defaults: 12 shots per match, 10 s per idle screen, 20 loads; DAXO_WEB_DIR: build-web;
+//   --threads: where the game's browser spent more than the floor's, by process and thread)
 //
 // Pacing: every picture the page puts on its canvas is stamped with performance.now() as it is
 // put (putImageData wrapped before the page loads). A ball step puts one picture (the ball drawn
@@ -19,7 +21,8 @@
 // process drawing in software, ...), beside a second browser that shows the floor page
 // (bench/page_floor/) at the same moment: the same page layout with a canvas in which the
 // rectangle the game repainted while it waited turns at the same pace. Both are measured over
-// the same seconds, so the shared machine's moments fall on both.
+// the same seconds, so the shared machine's moments fall on both. Each screen is measured as a
+// player without a pad finds it, and again with the bar's Gamepad switch on.
 //
 // Start-up: from the navigation to the menu's picture put on the canvas (the first put of the
 // whole picture, stamped on the page's clock, which starts at the navigation), over repeated
@@ -49,6 +52,7 @@ const shots = Number(option('--shots', 12));
 const idleSeconds = Number(option('--idle-seconds', 10));
 const samplesFile = option('--samples', null);
 const loads = Number(option('--loads', 20));
+const showThreads = process.argv.includes('--threads');
 const webDir = resolve(process.env.DAXO_WEB_DIR || join(root, 'build-web'));
 
 function percentile(values, share) {
@@ -132,17 +136,28 @@ function descendants(pid) {
   return found;
 }
 
-// The processor time each thread of the process tree has run so far, in ns, and its name, by
-// thread.
+// The kind of a process of the browser: its --type (renderer, gpu-process, utility), or browser.
+function processKind(pid) {
+  try {
+    const kind = readFileSync(`/proc/${pid}/cmdline`, 'utf8').match(/--type=([a-z-]+)/);
+    return kind ? kind[1] : 'browser';
+  } catch {
+    return 'gone';
+  }
+}
+
+// The processor time each thread of the process tree has run so far, in ns, its name and its
+// process's kind, by thread.
 function threadTimes(pid) {
   const times = new Map();
   for (const member of descendants(pid)) {
+    const kind = processKind(member);
     try {
       for (const thread of readdirSync(`/proc/${member}/task`)) {
         const task = `/proc/${member}/task/${thread}`;
         const ns = Number(readFileSync(`${task}/schedstat`, 'utf8').split(' ')[0]);
         const name = readFileSync(`${task}/comm`, 'utf8').trim();
-        times.set(`${member}/${thread}`, { ns, name });
+        times.set(`${member}/${thread}`, { ns, name, kind });
       }
     } catch {
       // ended meanwhile
@@ -160,6 +175,23 @@ function ranBetween(before, after, name = null) {
       ns += time.ns - (before.get(thread)?.ns || 0);
   }
   return ns;
+}
+
+// What the threads ran between two readings, summed by process kind and thread name, in ns.
+function ranByName(before, after) {
+  const sums = new Map();
+  for (const [thread, time] of after) {
+    const key = `${time.kind} ${time.name}`;
+    sums.set(key, (sums.get(key) || 0) + time.ns - (before.get(thread)?.ns || 0));
+  }
+  return sums;
+}
+
+// The threads by which the game's browser ran most beyond the floor's, in percentage points.
+function threadsOverFloor(game, floor, wallNs) {
+  const keys = new Set([...game.keys(), ...floor.keys()]);
+  return [...keys].map((key) => [key, 100 * ((game.get(key) || 0) - (floor.get(key) || 0)) / wallNs])
+      .sort((a, b) => Math.abs(b[1]) - Math.abs(a[1])).slice(0, 6);
 }
 
 // The browser's own process: the child of this program that is not the page's server and came
@@ -190,23 +222,29 @@ async function launchWatched(viewport) {
 
 // The main thread's share (TaskDuration) and the processor share of the game's browser and of
 // the floor's, all over the same seconds, in % of one core.
-async function idleShares(page, cdp, gamePid, floorPid, seconds) {
-  const taskSeconds = async () =>
-    (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
-  const tasksBefore = await taskSeconds();
+async function idleShares(page, cdp, gamePid, floorPid, seconds, floorCdp) {
+  const taskSeconds = async (session) =>
+    (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration')
+        .value;
+  const tasksBefore = await taskSeconds(cdp);
+  const floorTasksBefore = await taskSeconds(floorCdp);
   const gameBefore = threadTimes(gamePid);
   const floorBefore = floorPid ? threadTimes(floorPid) : null;
   const start = process.hrtime.bigint();
   await sleep(seconds * 1000);
-  const tasksAfter = await taskSeconds();
+  const tasksAfter = await taskSeconds(cdp);
+  const floorTasksAfter = await taskSeconds(floorCdp);
   const gameAfter = threadTimes(gamePid);
   const floorAfter = floorPid ? threadTimes(floorPid) : null;
   const wallNs = Number(process.hrtime.bigint() - start);
   return {
     main: 100 * (tasksAfter - tasksBefore) / (wallNs / 1e9),
+    floorMain: 100 * (floorTasksAfter - floorTasksBefore) / (wallNs / 1e9),
     whole: 100 * ranBetween(gameBefore, gameAfter) / wallNs,
     floor: floorPid ? 100 * ranBetween(floorBefore, floorAfter) / wallNs : NaN,
     padPolling: 100 * ranBetween(gameBefore, gameAfter, kPadPollingThread) / wallNs,
+    threads: floorPid ? threadsOverFloor(ranByName(gameBefore, gameAfter),
+                                         ranByName(floorBefore, floorAfter), wallNs) : [],
   };
 }
 
@@ -293,6 +331,8 @@ try {
   const floorPage = floorBrowser.context.pages()[0] || await floorBrowser.context.newPage();
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Performance.enable');
+  const floorCdp = await floorPage.context().newCDPSession(floorPage);
+  await floorCdp.send('Performance.enable');
 
   const wasm = readFileSync(join(webDir, 'daxo.wasm'));
   const started = await startUps(page, server.url);
@@ -312,15 +352,33 @@ try {
     await floorPage.goto(`${floorServer.url}?blinks=${rects.join(';')}`);
     await floorPage.waitForFunction(() => window.floorReady === true);
     await sleep(2000);
-    const shares = await idleShares(page, cdp, browser.pid, floorBrowser.pid, idleSeconds);
+    const shares = await idleShares(page, cdp, browser.pid, floorBrowser.pid, idleSeconds,
+                                    floorCdp);
     const blinkText = blinks.length
         ? blinks.map((b) => `${b.width} x ${b.height} px / ${b.period.toFixed(0)} ms`).join(', ')
         : 'nothing changes';
     rows.push([`idle: ${name}, main thread`, shares.main, '%', kIdleTarget]);
+    rows.push(['  the floor page\'s main thread', shares.floorMain, '%', null]);
     rows.push([`idle: ${name}, all processes`, shares.whole, '%', null]);
     rows.push([`  floor page (${blinkText})`, shares.floor, '%', null]);
     rows.push(['  the game over the floor', shares.whole - shares.floor, 'pp', kOverFloorTarget]);
     rows.push(['  of it the browser looking for gamepads', shares.padPolling, 'pp', null]);
+    threadRows(shares);
+    // The same with the Gamepad switch on: what a player who plays with a pad pays.
+    await page.click('#gamepads');
+    await sleep(1000);
+    const armed = await idleShares(page, cdp, browser.pid, floorBrowser.pid, idleSeconds,
+                                   floorCdp);
+    await page.click('#gamepads');
+    rows.push(['  Gamepad switched on: the game over the floor', armed.whole - armed.floor, 'pp',
+               null]);
+    rows.push(['    of it the browser looking for gamepads', armed.padPolling, 'pp', null]);
+  };
+  const threadRows = (shares) => {
+    if (!showThreads)
+      return;
+    for (const [thread, pp] of shares.threads)
+      rows.push([`    ${thread}`, pp, 'pp', null]);
   };
 
   await page.goto(server.url);

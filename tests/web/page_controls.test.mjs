@@ -1,7 +1,7 @@
 // The page without a keyboard: on a phone (touch, a phone's viewport in both orientations) the
 // on-screen controls appear around the picture and play a whole classic match and a duel's goal
 // by taps alone; on a desktop two gamepads (navigator.getGamepads replaced by the test's own) play
-// the menu, the number entry and a duel alone. After every step the canvas must show the
+// the menu, the number entry and a duel alone, once the bar's Gamepad switch is on. After every step the canvas must show the
 // screenshot tool's picture after the keys the taps or the pads stand for, pixel for pixel.
 //
 //   DAXO_WEB_DIR=build-web DAXO_SCREENSHOT=build/daxo-screenshot node --test page_controls.test.mjs
@@ -265,7 +265,8 @@ test('a phone on its side: a duel\'s goal by taps, a column each side', async (t
 });
 
 // Two pads of the test's own: each a gamepad in the browser's standard layout whose buttons and
-// stick the test sets; window.testPads.set(index, button, pressed), .stick, .remove.
+// stick the test sets; window.testPads.set(index, button, pressed), .stick, .remove, and
+// .looks, how often the page asked for the pads.
 function fakeGamepads() {
   const pads = [];
   const make = (index) => ({
@@ -276,8 +277,12 @@ function fakeGamepads() {
   pads[0] = make(0);
   pads[1] = make(1);
   pads[2] = null;
-  navigator.getGamepads = () => pads.slice();
+  navigator.getGamepads = () => {
+    ++window.testPads.looks;
+    return pads.slice();
+  };
   window.testPads = {
+    looks: 0,
     set: (index, button, pressed) => {
       pads[index].buttons[button] = { pressed, touched: pressed, value: pressed ? 1 : 0 };
     },
@@ -295,7 +300,16 @@ function fakeGamepads() {
 }
 
 // The standard layout's buttons.
-const kA = 0, kB = 1, kX = 2, kBack = 8, kStart = 9, kUp = 12, kDown = 13, kRight = 15;
+const kA = 0, kB = 1, kX = 2, kY = 3, kBack = 8, kStart = 9, kUp = 12, kDown = 13, kRight = 15;
+
+// The bar's Gamepad switch, as its button shows it; and how often the page asked for the pads.
+async function padsSwitch(page) {
+  return page.getAttribute('#gamepads', 'aria-pressed');
+}
+
+async function looks(page) {
+  return page.evaluate(() => window.testPads.looks);
+}
 
 // Two frames, in which the page looks at its pads at least once.
 async function frames(page) {
@@ -329,6 +343,21 @@ test('two gamepads: the menu, the entry and a duel without a key', async (t) => 
       await expectControls(page, kMenuControls);
       await page.click('#touch-controls');
       await expectControls(page, []);
+    });
+    await t.test('pads are left alone until the Gamepad switch is on', async () => {
+      assert.equal(await padsSwitch(page), 'false');
+      assert.ok(await page.isVisible('#pads-off-hint'), 'the bar says how to play with a pad');
+      assert.ok(!await page.isVisible('#controls-hint'));
+      await press(page, 1, kA);
+      await page.evaluate(() => window.testPads.plug(2));
+      await frames(page);
+      await expectScreen(page, 'text', []);
+      assert.equal(await looks(page), 0, 'the pads were never asked for');
+      await page.click('#gamepads');
+      assert.equal(await padsSwitch(page), 'true');
+      assert.ok(await page.isVisible('#controls-hint'), 'the bar names the pad\'s buttons');
+      assert.ok(!await page.isVisible('#pads-off-hint'));
+      await page.evaluate(() => window.testPads.remove(2));
     });
     const keys = [];
     await t.test('the menu: B, down and Start choose nothing; A on pad 2 the duel', async () => {
@@ -408,6 +437,41 @@ test('two gamepads: the menu, the entry and a duel without a key', async (t) => 
       await press(page, 2, kA);
       await page.waitForSelector('#restart', { state: 'visible' });
       await press(page, 2, kX);  // nothing once the game has ended
+    });
+    await t.test('the switch is remembered; turned off, a held pad is let go and no more asked',
+                 async () => {
+      await page.reload();
+      await expectScreen(page, 'text', []);
+      assert.equal(await padsSwitch(page), 'true');
+      // Y picks the duel and makes pad 1 the first the game hears of: player 1.
+      await press(page, 0, kY);
+      await expectScreen(page, 'graphics', ['2'], { cursor: true });
+      await press(page, 0, kUp);
+      await expectScreen(page, 'graphics', ['2', 'Esc', '1'], { cursor: true });
+      await press(page, 0, kA);
+      await expectScreen(page, 'graphics', ['2', 'Esc', '1', 'Enter']);
+      // Held past the repeat delay, player 1 walks right until the switch goes off.
+      await page.evaluate(() => window.testPads.set(0, 15, true));
+      await frames(page);
+      await page.waitForTimeout(600);
+      await page.click('#gamepads');
+      assert.equal(await padsSwitch(page), 'false');
+      const asked = await looks(page);
+      await page.waitForTimeout(200);
+      const canvas = await readCanvas(page);
+      await page.waitForTimeout(500);
+      assert.ok((await readCanvas(page)).rgba.equals(canvas.rgba), 'player 1 stands still');
+      await page.evaluate(() => window.testPads.set(0, 15, false));
+      await press(page, 0, kA);
+      await page.waitForTimeout(300);
+      assert.ok((await readCanvas(page)).rgba.equals(canvas.rgba), 'A shoots no more');
+      assert.equal(await looks(page), asked, 'no look at the pads once switched off');
+      await page.reload();
+      await expectScreen(page, 'text', []);
+      assert.equal(await padsSwitch(page), 'false');
+      await press(page, 1, kA);
+      await expectScreen(page, 'text', []);
+      assert.equal(await looks(page), 0);
     });
     assert.deepEqual(problems, []);
   } finally {
