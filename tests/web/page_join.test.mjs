@@ -186,6 +186,11 @@ test('a browser joins the host\'s game from the lobby\'s links', async (t) => {
     await spectator.waitForFunction(
         () => document.getElementById('hint').textContent === 'Du schaust als Zuschauer zu.');
     assert.equal(await seat.isHidden('#computer'), true, 'no game of the page\'s own');
+    // The seat's pad is player 2's; a spectator has no pads or buttons to ask for.
+    assert.match(await seat.textContent('#controls-hint'), /das erste ist Spieler 2\.$/);
+    assert.equal(await seat.isHidden('#gamepads'), false, 'the seat may turn its pads on');
+    for (const id of ['#gamepads', '#touch-controls'])
+      assert.equal(await spectator.isHidden(id), true, `no ${id} for a spectator`);
   });
 
   // The number entry rings the bell at a key it refuses: the 32nd tab, past its 255 characters.

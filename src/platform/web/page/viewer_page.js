@@ -96,6 +96,10 @@
     var outcome = viewer.daxoViewerTake(new Uint8Array(data));
     if (outcome === kSeat) {
       seat = true;
+      // The one who plays here is player 2, and so is the first pad (the viewer's PadKeys).
+      document.getElementById('controls-hint').textContent =
+          'Gamepad: erst eine Taste darauf drücken. Steuerkreuz oder Stick bewegt, A schießt, ' +
+          'Start ist Enter, Back ist Esc; das erste ist Spieler 2.';
       game.classList.add('playing');
       showFocus();
       lockEscape();
@@ -103,6 +107,10 @@
     } else if (outcome === kSpectator) {
       hint.textContent = 'Du schaust als Zuschauer zu.';
       hint.hidden = false;
+      // A spectator's keys count for nothing: no pads to ask for, no buttons to tap.
+      ['gamepads', 'pads-off-hint', 'controls-hint', 'touch-controls'].forEach(function(id) {
+        document.getElementById(id).hidden = true;
+      });
     } else if (outcome !== kGoesOn) {
       end(kEndLines[outcome] || kEndLines[6]);
       return;
