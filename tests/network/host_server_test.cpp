@@ -532,9 +532,10 @@ TEST_F(HostServerTest, ASlowReaderGetsAFreshFullStateInsteadOfItsBacklog) {
     const std::string kilobyte(1024, 'b');
     for (int i = 0; i < kMessages; ++i) {
         server_->Broadcast(kilobyte);
-        // At a pace a reading viewer keeps up with.
-        if (i % 16 == 0) {
-            std::this_thread::sleep_for(5ms);
+        // At the pace the reading viewer keeps up with, however busy the machine: never more
+        // than 64 kB ahead of it.
+        if (i % 16 == 0 && i >= 64) {
+            ASSERT_TRUE(quick.WaitForMessages(1 + static_cast<std::size_t>(i) - 64));
         }
     }
     server_->Broadcast("last");
