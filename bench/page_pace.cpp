@@ -13,9 +13,9 @@
 //   the Unix epoch, taken onto the monotonic clock through the system's real-time clock);
 // - how long the page took over each message of the host.
 //
-// A flight counts where the page put as many pictures, the title's blinking aside, as the host's
-// terminal received frames from the shot key until the screen came to rest: then the two are
-// matched in order. The flights that differ are counted and left out.
+// The page's puts (the title's blinking aside) and the host's frames are paired by when they
+// came (paint_match.h); the intervals compared are those between two consecutive steps paired on
+// both sides.
 //
 //   page_pace DAXO WEB_DIR SEAT_SCRIPT [--steps N] [--coarse-clock]
 //
@@ -26,6 +26,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,7 @@
 #include "browser_seat.h"
 #include "hosted_session.h"
 #include "load_average.h"
+#include "paint_match.h"
 #include "scenarios.h"
 #include "step_grid.h"
 #include "table.h"
@@ -132,38 +134,36 @@ Samples ParseMessages(const std::vector<std::string>& lines) {
 
 struct PageFigures {
     Samples host_deviations_ms;  // of the host's terminal's step intervals from whole steps
-    Samples page_deviations_ms;  // of the page's, in the same flights
+    Samples page_deviations_ms;  // of the page's, of the same steps
     Samples interval_off_ms;     // each step interval at the page against the host's, absolute
     Samples delays_ms;           // each step at the page after the host's terminal
     Samples message_ms;          // the page's handling of each message
-    int flights = 0;
-    int flights_left_out = 0;
+    std::size_t host_steps = 0;
+    std::size_t paired_steps = 0;  // of them, paired with a put of the page
 };
 
-// The moments of the flight's frames at the host's terminal, from the shot key to the last frame
-// received.
-std::vector<Ns> HostMoments(const PtyGame& host, std::size_t first) {
-    std::vector<Ns> moments;
-    for (std::size_t i = first; i < host.frames().size(); ++i)
-        moments.push_back(host.frames()[i].first_byte_at);
-    return moments;
+// An interval's distance from the nearest whole number of steps, in ms.
+double DeviationMs(Ns interval) {
+    const auto ns = static_cast<double>(interval);
+    return ToMs(std::abs(ns - std::max(1.0, std::round(ns / kIdealStepNs)) * kIdealStepNs));
 }
 
-// The ball steps of a flight, matched step for step: the host's frames first..outcome-1 and the
-// page's puts of the same order.
-void AddFlight(const std::vector<Ns>& host, const std::vector<Ns>& page, std::size_t steps,
-               PageFigures& figures) {
-    const std::vector<Ns> host_steps(host.begin(), host.begin() + static_cast<long>(steps));
-    const std::vector<Ns> page_steps(page.begin(), page.begin() + static_cast<long>(steps));
-    figures.host_deviations_ms.Add(StepDeviations(host_steps, kIdealStepNs, kSkippedIntervals));
-    figures.page_deviations_ms.Add(StepDeviations(page_steps, kIdealStepNs, kSkippedIntervals));
-    for (std::size_t i = 1 + kSkippedIntervals; i < steps; ++i) {
-        const auto host_interval = static_cast<double>(host_steps[i] - host_steps[i - 1]);
-        const auto page_interval = static_cast<double>(page_steps[i] - page_steps[i - 1]);
-        figures.interval_off_ms.Add(ToMs(std::abs(page_interval - host_interval)));
+// The ball steps of a flight: the host's frames from the shot key to the outcome, and the page's
+// puts from the shot key until the screen came to rest, paired by when they came.
+void AddFlight(const std::vector<Ns>& host, const std::vector<Ns>& page, PageFigures& figures) {
+    const std::vector<PaintPair> pairs = PairPaints(host, page, kIdealStepNs);
+    figures.host_steps += host.size();
+    figures.paired_steps += pairs.size();
+    for (const IntervalPair& interval : PairedIntervals(host, page, pairs)) {
+        if (interval.host_frame < 1 + kSkippedIntervals)
+            continue;
+        figures.host_deviations_ms.Add(DeviationMs(interval.host));
+        figures.page_deviations_ms.Add(DeviationMs(interval.page));
+        figures.interval_off_ms.Add(
+            ToMs(std::abs(static_cast<double>(interval.page - interval.host))));
     }
-    for (std::size_t i = 0; i < steps; ++i)
-        figures.delays_ms.Add(ToMs(static_cast<double>(page_steps[i] - host_steps[i])));
+    for (const PaintPair& pair : pairs)
+        figures.delays_ms.Add(ToMs(static_cast<double>(page[pair.page] - host[pair.host])));
 }
 
 // One shot at the host; the page's puts of the same flight are fetched once both have come to
@@ -180,13 +180,10 @@ void ShootAndFollow(PtyGame& host, BrowserSeat& seat, Ns real_time_ahead, PageFi
         if (paint.step)
             page.push_back(paint.at);
     }
-    const std::vector<Ns> host_moments = HostMoments(host, flight.first_frame);
-    if (page.size() != host_moments.size()) {
-        ++figures.flights_left_out;
-        return;
-    }
-    ++figures.flights;
-    AddFlight(host_moments, page, flight.outcome_frame - flight.first_frame, figures);
+    std::vector<Ns> steps;
+    for (std::size_t i = flight.first_frame; i < flight.outcome_frame; ++i)
+        steps.push_back(host.frames()[i].first_byte_at);
+    AddFlight(steps, page, figures);
 }
 
 double ShareOver(const Samples& samples, double limit) {
@@ -231,9 +228,9 @@ void PrintFigures(const PageFigures& figures) {
     table.Figure("largest", messages.Max(), "ms", 3, messages.size());
     char note[160];
     std::snprintf(note, sizeof note,
-                  "%d flights matched step for step; %d left out, where the page put another "
-                  "number of pictures",
-                  figures.flights, figures.flights_left_out);
+                  "%zu of the host's %zu ball steps paired with a put of the page by when they "
+                  "came",
+                  figures.paired_steps, figures.host_steps);
     table.Note(note);
     table.Note("the page's clock is taken onto the host's through the system's real-time clock");
     table.Tally();
