@@ -120,16 +120,30 @@ std::vector<PagePaint> ParsePaints(const std::vector<std::string>& lines, Ns rea
     return paints;
 }
 
-Samples ParseMessages(const std::vector<std::string>& lines) {
-    Samples durations;
+// The page's time in its handler for each message, all of them and those that put no more than
+// a ball step's strip of the canvas.
+struct MessageTimes {
+    Samples all_ms;
+    Samples strip_ms;
+};
+
+// A ball step puts one strip of a text row's height, 23 rows of the canvas here.
+constexpr int kStripRows = 32;
+
+MessageTimes ParseMessages(const std::vector<std::string>& lines) {
+    MessageTimes times;
     for (const std::string& line : lines) {
         std::istringstream words(line);
         std::string word;
         double ms = 0;
-        if (words >> word >> ms && word == "message")
-            durations.Add(ms);
+        int rows = 0;
+        if (!(words >> word >> ms >> rows) || word != "message")
+            continue;
+        times.all_ms.Add(ms);
+        if (rows > 0 && rows <= kStripRows)
+            times.strip_ms.Add(ms);
     }
-    return durations;
+    return times;
 }
 
 struct PageFigures {
@@ -137,7 +151,7 @@ struct PageFigures {
     Samples page_deviations_ms;  // of the page's, of the same steps
     Samples interval_off_ms;     // each step interval at the page against the host's, absolute
     Samples delays_ms;           // each step at the page after the host's terminal
-    Samples message_ms;          // the page's handling of each message
+    MessageTimes messages;       // the page's handling of each message
     std::size_t host_steps = 0;
     std::size_t paired_steps = 0;  // of them, paired with a put of the page
 };
@@ -220,12 +234,17 @@ void PrintFigures(const PageFigures& figures) {
                  delays.size());
     table.Figure("page's put after the host's terminal, least", delays.Percentile(0.0), "ms", 3,
                  delays.size());
-    const Samples& messages = figures.message_ms;
     table.Section(
-        "the page's handling of a message of the host (its message handler, painting included)");
-    table.Figure("p50", messages.Median(), "ms", 3, messages.size());
-    table.Figure("p99", messages.Percentile(0.99), "ms", 3, messages.size());
-    table.Figure("largest", messages.Max(), "ms", 3, messages.size());
+        "the page's handling of a message of the host (its time in the message's handler, the "
+        "painting included)");
+    const Samples& strips = figures.messages.strip_ms;
+    const Samples& all = figures.messages.all_ms;
+    table.Figure("a ball step's (a strip of the canvas put), p50", strips.Median(), "ms", 3,
+                 strips.size());
+    table.Figure("a ball step's, p99", strips.Percentile(0.99), "ms", 3, strips.size());
+    table.Figure("every message, p50", all.Median(), "ms", 3, all.size());
+    table.Figure("every message, p99", all.Percentile(0.99), "ms", 3, all.size());
+    table.Figure("every message, largest", all.Max(), "ms", 3, all.size());
     char note[160];
     std::snprintf(note, sizeof note,
                   "%zu of the host's %zu ball steps paired with a put of the page by when they "
@@ -277,7 +296,7 @@ int main(int argc, char** argv) {
         const std::optional<std::vector<std::string>> handled =
             seat.Ask("messages", host, kAnswerTimeout);
         Require(handled.has_value(), "the page does not answer");
-        figures.message_ms = ParseMessages(*handled);
+        figures.messages = ParseMessages(*handled);
     });
     const LoadAverage load_at_end = ReadLoadAverage();
 

@@ -18,7 +18,8 @@
 //                 T in ms since the Unix epoch (performance.timeOrigin + now()), Y and HEIGHT of
 //                 the rectangle on the canvas, STEP 0 for the classic pitch's title blinking in
 //                 text row 1 and 1 for all else
-//   "messages"    "message MS" for every message handled since the last asking, then forgets them
+//   "messages"    "message MS ROWS" for every message handled since the last asking, then forgets
+//                 them: its time in the page's handler, and the rows of the canvas it put meanwhile
 //   "quit"        closes the browser and ends
 import { createInterface } from 'node:readline';
 import { kBrowserArguments, launchBrowser } from '../tests/web/browser.mjs';
@@ -42,12 +43,15 @@ function notePaintsAndMessages() {
     window.__paints.push([performance.timeOrigin + performance.now(), y, data.height]);
     return put.apply(this, arguments);
   };
+  // Each message's time in its handler, and the rows of the canvas it put meanwhile.
   const timed = (handler) => function(event) {
     const start = performance.now();
+    const paintsBefore = window.__paints.length;
     try {
       return handler.call(this, event);
     } finally {
-      window.__messages.push(performance.now() - start);
+      const rows = window.__paints.slice(paintsBefore).reduce((sum, paint) => sum + paint[2], 0);
+      window.__messages.push([performance.now() - start, rows]);
     }
   };
   const onmessage = Object.getOwnPropertyDescriptor(WebSocket.prototype, 'onmessage');
@@ -101,7 +105,7 @@ try {
         `paint ${t.toFixed(4)} ${y} ${height} ${y + height <= titleBottom ? 0 : 1}`));
     } else if (request === 'messages') {
       const messages = await page.evaluate(() => window.__messages.splice(0));
-      say(...messages.map((ms) => `message ${ms.toFixed(4)}`));
+      say(...messages.map(([ms, rows]) => `message ${ms.toFixed(4)} ${rows}`));
     } else if (request === 'quit') {
       break;
     } else {
