@@ -291,7 +291,7 @@ int main(int argc, char** argv) {
             ShootAndFollow(host, seat, real_time_ahead, figures);
             if (shot % 5 == 0)
                 std::fprintf(stderr, "  %d shots\n", shot);
-            Require(shot < 200, "too few flights matched");
+            Require(shot < 200, "too few ball steps paired with the page's puts");
         }
         const std::optional<std::vector<std::string>> handled =
             seat.Ask("messages", host, kAnswerTimeout);
