@@ -65,12 +65,14 @@ void WaitForTurnLoop(PtyGame& joiner) {
 }  // namespace
 
 std::unique_ptr<HostedSession> StartHost(const std::string& daxo, const HostPlace& place,
-                                         PtyGroup& group) {
+                                         PtyGroup& group, const std::string& web_dir) {
     auto session = std::make_unique<HostedSession>();
     session->daxo = daxo;
     session->place = place;
-    session->host =
-        std::make_unique<PtyGame>(InNamespace(place.host_netns, daxo, {"--host", place.address}));
+    std::vector<std::string> arguments = {"--host", place.address};
+    if (!web_dir.empty())
+        arguments.insert(arguments.end(), {"--web", web_dir});
+    session->host = std::make_unique<PtyGame>(InNamespace(place.host_netns, daxo, arguments));
     session->host->ReadWith(group);
     session->host->HashScreens();
     Require(session->host->WaitForText(kLobbyShown, 5 * kSecond).has_value(),
@@ -85,6 +87,12 @@ std::unique_ptr<HostedSession> StartHost(const std::string& daxo, const HostPlac
 void JoinSeat(HostedSession& session, PtyGroup& group) {
     session.seat = StartJoiner(session, session.seat_link, group);
     session.seat->HashScreens();
+    WaitForSeatCounted(session);
+}
+
+void WaitForSeatCounted(HostedSession& session) {
+    if (session.host->shown().Shows(kSeatCounted))
+        return;
     Require(session.host->WaitForText(kSeatCounted, 10 * kSecond).has_value(),
             "the lobby does not count the seat");
 }

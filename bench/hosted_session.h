@@ -29,11 +29,14 @@ struct HostedSession {
     std::vector<std::unique_ptr<PtyGame>> spectators;
 };
 
-// The host started and its lobby shown, with the links read off it.
+// The host started and its lobby shown, with the links read off it; the host serves the web
+// build in web_dir (--web) where one is named.
 std::unique_ptr<HostedSession> StartHost(const std::string& daxo, const HostPlace& place,
-                                         PtyGroup& group);
+                                         PtyGroup& group, const std::string& web_dir = "");
 // The seat's joiner started; returns once the host's lobby counts it.
 void JoinSeat(HostedSession& session, PtyGroup& group);
+// Returns once the host's lobby counts a seat, joined by whatever means.
+void WaitForSeatCounted(HostedSession& session);
 // Enter in the lobby, and the classic match from the menu to its turn loop, every joiner
 // showing it.
 void StartClassicMatch(HostedSession& session);

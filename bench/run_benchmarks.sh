@@ -8,8 +8,9 @@
 # console's pacing on a headless platform (bench/pacing.cpp), the host's server alone
 # (bench/host_broadcast.cpp), the real host and its joiners on loopback and across a slow link
 # between two network namespaces (bench/net_driver.cpp in bench/slow_link.sh), the real window
-# on a display of its own (bench/window_driver.cpp), each where it is built, and the page in
-# headless Chromium (bench/page_bench.sh). Takes about twenty minutes.
+# on a display of its own (bench/window_driver.cpp), each where it is built, the page in
+# headless Chromium (bench/page_bench.sh) and the seat's page of the real host's game beside the
+# host's terminal (bench/page_pace.sh). Takes about twenty minutes.
 #
 #   bench/run_benchmarks.sh [BUILD_DIR] [--no-real-time] [pty_driver options...]
 #
@@ -68,4 +69,7 @@ fi
 
 echo
 "$root/bench/page_bench.sh" || status=$?
+
+echo
+"$root/bench/page_pace.sh" "$build_dir" || status=$?
 exit "$status"

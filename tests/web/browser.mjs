@@ -59,6 +59,12 @@ export async function startServer(folder) {
   };
 }
 
+// What every browser of the tests and benchmarks is started with: nothing of its own on the
+// network.
+export const kBrowserArguments = ['--disable-gpu', '--disable-quic', '--no-first-run',
+                                  '--disable-background-networking', '--disable-component-update',
+                                  '--disable-sync'];
+
 // A headless Chromium with a fresh profile and nothing that talks to the network by itself.
 // The sandbox needs a user that is not root; root (as in CI) runs without it. The options are
 // playwright's for the context, over these (a phone's: hasTouch, isMobile, deviceScaleFactor).
@@ -69,8 +75,7 @@ export async function launchBrowser(viewport, options = {}) {
     executablePath: chromiumPath(),
     headless: true,
     chromiumSandbox: !asRoot,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
+    args: kBrowserArguments,
     viewport,
     deviceScaleFactor: 1,
     ...options,
