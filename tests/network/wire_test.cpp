@@ -480,3 +480,16 @@ TEST(JoinerMessages, KeysGoSixteenToAMessage) {
     EXPECT_EQ(sent, expected);
     EXPECT_TRUE(KeysMessagesOf({}, 1).empty());
 }
+
+namespace {
+
+TEST(JoinerMessages, AHostOfAnotherVersionIsNamed) {
+    EXPECT_EQ(WhyNoHostMessage(Bytes{2, 1, 0}),
+              "the host speaks version 1 of the wire and this joiner version 2: both need the "
+              "same release of the game");
+    EXPECT_EQ(WhyNoHostMessage(Bytes{2, 2, 7}), "the host sent something that is no screen");
+    EXPECT_EQ(WhyNoHostMessage(Bytes{9}), "the host sent something that is no screen");
+    EXPECT_EQ(WhyNoHostMessage(Bytes{}), "the host sent something that is no screen");
+}
+
+}  // namespace

@@ -15,8 +15,8 @@ JoinerVerdict JoinerSession::Take(std::span<const std::uint8_t> message, Instant
     const std::optional<JoinerMessage> decoded = DecodeJoinerMessage(message);
     if (!decoded) {
         const std::optional<int> version = AnnouncedWireVersion(message);
-        if (message[0] == static_cast<std::uint8_t>(MessageKind::Hello) && version &&
-            *version != kWireVersion)
+        if (version && *version != kWireVersion &&
+            message[0] == static_cast<std::uint8_t>(MessageKind::Hello))
             return Drop("a hello of another version of the wire (another release of the game)");
         return Drop("a message that is not of the wire");
     }
