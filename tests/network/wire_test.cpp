@@ -307,11 +307,12 @@ TEST(Wire, ChangesThatDoNotFitTheScreenAreRefused) {
 
 Bytes ChangeBytes(ScreenDiffer& differ, const Screen& screen) {
     const std::optional<ScreenUpdate> change = differ.Next(screen);
-    return change ? Encode(HostMessage{ChangeMessage{*change}}) : Bytes{};
+    return change ? Encode(HostMessage{ChangeMessage{*change, 0x1234}}) : Bytes{};
 }
 
 // The ball's step on the text screen is two cells beside each other: one byte for the kind and
-// the flags, the place of the first in two, the second's in one, and two bytes each.
+// the flags, two for the host's time, the place of the first in two, the second's in one, and two
+// bytes each.
 TEST(ScreenDiffer, SendsOnlyWhatReallyChanged) {
     Screen screen;
     ScreenDiffer differ;
@@ -320,7 +321,8 @@ TEST(ScreenDiffer, SendsOnlyWhatReallyChanged) {
     ChangeBytes(differ, screen);
     screen.SetCell(12, 40, {' ', 0x07});
     screen.SetCell(12, 41, {0x09, 0x0F});
-    EXPECT_EQ(ChangeBytes(differ, screen), (Bytes{kText, 0x97, 0x07, ' ', 0x07, 0, 0x09, 0x0F}));
+    EXPECT_EQ(ChangeBytes(differ, screen),
+              (Bytes{kText, 0x34, 0x12, 0x97, 0x07, ' ', 0x07, 0, 0x09, 0x0F}));
     EXPECT_TRUE(ChangeBytes(differ, screen).empty());
 
     // Written and written back between two looks: nothing to send.
@@ -329,16 +331,16 @@ TEST(ScreenDiffer, SendsOnlyWhatReallyChanged) {
     EXPECT_TRUE(ChangeBytes(differ, screen).empty());
 
     screen.SetCursor({5, 7, true, CursorShape::Underline});
-    EXPECT_EQ(ChangeBytes(differ, screen), (Bytes{kCursor, 5, 7, 1}));
+    EXPECT_EQ(ChangeBytes(differ, screen), (Bytes{kCursor, 0x34, 0x12, 5, 7, 1}));
     screen.SetCursor({5, 7, true, CursorShape::Block});
-    EXPECT_EQ(ChangeBytes(differ, screen), (Bytes{kCursor, 5, 7, 3}));
+    EXPECT_EQ(ChangeBytes(differ, screen), (Bytes{kCursor, 0x34, 0x12, 5, 7, 3}));
     screen.SetCursor({9, 9, false, CursorShape::Underline});
-    EXPECT_EQ(ChangeBytes(differ, screen), (Bytes{kCursor, 9, 9, 0}));
+    EXPECT_EQ(ChangeBytes(differ, screen), (Bytes{kCursor, 0x34, 0x12, 9, 9, 0}));
     // A hidden cursor moves unseen: the figures' steps move it there and back.
     screen.SetCursor({14, 1, false, CursorShape::Underline});
     EXPECT_TRUE(ChangeBytes(differ, screen).empty());
     screen.SetCursor({14, 2, true, CursorShape::Underline});
-    EXPECT_EQ(ChangeBytes(differ, screen), (Bytes{kCursor, 14, 2, 1}));
+    EXPECT_EQ(ChangeBytes(differ, screen), (Bytes{kCursor, 0x34, 0x12, 14, 2, 1}));
 }
 
 TEST(ScreenDiffer, FollowsModesAndThePalette) {
