@@ -406,7 +406,7 @@ int main(int argc, char** argv) {
         SeatPaceRows(table, "link", rows[3], true);
     table.Note("a step's frame at the seat is found by the glyphs it left; late: shown more than");
     table.Note("2 ms after the host's terminal plus the median delay; the joiner shows each step");
-    table.Note("as it comes, with no playout buffer");
+    table.Note("when its playout buffer says it is due");
     table.Tally();
     std::printf("\n");
     if (!rows.empty())

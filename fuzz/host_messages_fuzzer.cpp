@@ -5,11 +5,16 @@
 // - A message that decodes comes back the same when encoded and decoded again.
 // - The mirror takes every full state, and a change only where it fits; whatever it took, its
 //   own full state rebuilds the same screen in a fresh mirror (the late joiner).
+// - The playout buffer shows every message in the order it came, none before it came, none
+//   later than the longest allowance after it (or after the one before it), and a full state
+//   at once.
 // - Nothing a host sends makes the terminal renderer write control bytes of the host's choosing:
 //   outside the renderer's own CSI sequences there is only UTF-8 text without C0 or C1 controls
 //   (line ends aside), and the sequences themselves are well formed.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +23,7 @@
 #include <vector>
 
 #include "console/utf8.h"
+#include "platform/network/playout_buffer.h"
 #include "platform/network/screen_mirror.h"
 #include "platform/terminal/graphics_cells.h"
 #include "platform/terminal/renderer.h"
@@ -79,16 +85,61 @@ void CheckMessage(std::span<const std::uint8_t> bytes, ScreenMirror& mirror, Ren
     CheckFrame(renderer.Frame(mirror.screen(), TerminalSize{30, 80}));
 }
 
+// The joiner's buffer, fed with each message that decodes at an arrival of the input's choosing.
+class PlayoutCheck {
+  public:
+    void Take(std::span<const std::uint8_t> bytes, Instant arrived) {
+        const std::optional<HostMessage> message = DecodeHostMessage(bytes);
+        if (!message)
+            return;
+        const bool full = std::holds_alternative<FullStateMessage>(*message);
+        buffer_.Take(*message, arrived);
+        if (full) {
+            // Due at once, with everything before it.
+            while (buffer_.TakeDue(arrived)) {
+            }
+            if (!buffer_.Empty())
+                Fail("a full state waited");
+            return;
+        }
+        const std::optional<Instant> due = buffer_.NextDue();
+        if (!due || *due < arrived_before_ ||
+            *due > std::max(arrived, last_due_) + PlayoutClock::kLongestAllowance)
+            Fail("a message due out of its time");
+        // What is due now is shown now; the rest must wait in order.
+        Instant last = last_due_;
+        while (const std::optional<Instant> next = buffer_.NextDue()) {
+            if (*next < last)
+                Fail("a message due before the one before it");
+            last = *next;
+            if (*next > arrived)
+                break;
+            buffer_.TakeDue(arrived);
+        }
+        last_due_ = last;
+        arrived_before_ = arrived;
+    }
+
+  private:
+    PlayoutBuffer buffer_;
+    Instant arrived_before_{Instant::min()};
+    Instant last_due_{Instant::min()};
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
     ScreenMirror mirror;
     Renderer renderer(ColourDepth::Ansi16, &PictureOfGraphicsCell, Erasing::InBackgroundColour);
+    PlayoutCheck playout;
+    Instant arrived{0};
     while (input.remaining_bytes() > 0) {
         const auto length = input.ConsumeIntegralInRange<std::size_t>(0, 4096);
+        arrived += std::chrono::microseconds(input.ConsumeIntegralInRange<int>(0, 100'000));
         const std::vector<std::uint8_t> message = input.ConsumeBytes<std::uint8_t>(length);
         CheckMessage(message, mirror, renderer);
+        playout.Take(message, arrived);
     }
     return 0;
 }

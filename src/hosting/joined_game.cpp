@@ -8,7 +8,9 @@ JoinEnd RunJoinedGame(Platform& platform, const JoinUrl& url, Screen& screen,
                       const BlinkFollower& follow_blink) {
     // Over TLS the host's certificate must be one the system trusts: one that anybody could have
     // signed himself would prove nothing about the host.
-    JoinSession session(url, [&platform] { platform.WakeUp(); });
+    // The client's thread reads the platform's clock too: the steady clock, which any thread may.
+    JoinSession session(
+        url, [&platform] { platform.WakeUp(); }, [&platform] { return platform.Now(); });
     try {
         return RunJoiner(platform, session, screen, follow_blink);
     } catch (const PlatformLost& lost) {

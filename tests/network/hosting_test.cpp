@@ -90,13 +90,15 @@ class TypedPlatform final : public Platform {
 // What a joiner has seen, gathered on the test's thread.
 class Watcher {
   public:
-    explicit Watcher(const JoinUrl& url) : session_(url, [this] { woken_.notify_all(); }) {}
+    explicit Watcher(const JoinUrl& url)
+        : session_(
+              url, [this] { woken_.notify_all(); }, [] { return MonotonicNow(); }) {}
 
     // Polls the session's news until `done` holds for what was seen, or the patience runs out.
     bool WaitFor(const std::function<bool()>& done) {
         const auto deadline = std::chrono::steady_clock::now() + kPatience;
         for (;;) {
-            const JoinNews news = session_.TakeNews(screen_);
+            const JoinNews news = session_.TakeNews(screen_, MonotonicNow());
             if (news.end)
                 end_ = news.end;
             if (done())

@@ -3,16 +3,20 @@
 // state does too; the seat's keys reach the game spaced, and player 2 plays from the seat.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
 #include "console/errors.h"
 #include "duel/duel_match.h"
 #include "duel/duel_test_helpers.h"
+#include "platform/network/playout_buffer.h"
 #include "platform/network/screen_mirror.h"
 #include "platform/network/sharing_platform.h"
 #include "program/main_menu.h"
@@ -20,6 +24,7 @@
 
 namespace {
 
+using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
 // What the joiners of a shared run saw.
@@ -32,6 +37,9 @@ struct SharedRun {
     int late_joins = 0;
     int late_mismatches = 0;  // late joiners whose full state was not the screen
     int first_mismatch = -1;  // the show
+    // Every message with the moment it was put out, and the screen as last shown.
+    std::vector<std::pair<Instant, WireBytes>> sent;
+    Screen last_screen;
 };
 
 // Between the console and the sharing platform: after each show it feeds the mirror with every
@@ -58,6 +66,7 @@ class MirrorCheck final : public Platform {
     void Show(const Screen& screen) override {
         sharing_.Show(screen);
         Drain();
+        run_.last_screen = screen;
         ++run_.shows;
         if (!SameScreen(mirror_.screen(), screen)) {
             ++run_.mismatches;
@@ -75,6 +84,7 @@ class MirrorCheck final : public Platform {
             ASSERT_TRUE(decoded.has_value());
             run_.changes += std::holds_alternative<ChangeMessage>(*decoded) ? 1 : 0;
             run_.bells += std::holds_alternative<BellMessage>(*decoded) ? 1 : 0;
+            run_.sent.emplace_back(sharing_.Now(), message);
             ASSERT_TRUE(mirror_.Take(*decoded));
         }
     }
@@ -144,6 +154,78 @@ TEST(SharingPlatform, MirrorFollowsAWholeDuel) {
                  ExtendedKey(ScanCode::kLeft)},
                 60, {" ", "\r"}, 6);
     ExpectMirrorsFollowed(PlayShared(platform));
+}
+
+// The messages of a whole classic match brought to a joiner across a link of 20 ms and up to
+// 10 ms of jitter each way, with a stall of half a second now and then whose messages come in one
+// burst, all in virtual time: the joiner's playout buffer shows the changes spaced as the host
+// showed them, where the network's arrivals are not, and its mirror ends as the host's screen.
+TEST(SharingPlatform, AJoinerShowsTheChangesSpacedAsTheHostShowedThem) {
+    ScriptedPlatform platform;
+    ScriptMatch(platform, "1", {"a", "q", "a", "a"}, 40, {" "}, 6);
+    const SharedRun run = PlayShared(platform);
+    ASSERT_GT(run.sent.size(), 300u);
+
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> jitter_us(0, 10'000);
+    const Instant joiner_clock = std::chrono::hours(3);  // from the host's
+    std::vector<Instant> arrived;
+    for (std::size_t i = 0; i < run.sent.size(); ++i) {
+        const Instant host = run.sent[i].first;
+        Instant at = joiner_clock + host + milliseconds(20) + microseconds(jitter_us(random));
+        // Every tenth second of the host's, a stall: what was sent in its half second comes
+        // at its end.
+        const Instant into = host % std::chrono::seconds(10);
+        if (into < milliseconds(500))
+            at = std::max(at, joiner_clock + host - into + milliseconds(520));
+        arrived.push_back(i == 0 ? at : std::max(at, arrived.back()));  // TCP keeps the order
+    }
+
+    // The joiner: each message into the buffer as it comes, each one shown when it is due.
+    PlayoutBuffer buffer;
+    ScreenMirror mirror;
+    std::vector<Instant> shown;  // of each change and bell, in order
+    std::size_t next = 0;
+    while (next < arrived.size() || !buffer.Empty()) {
+        const std::optional<Instant> due = buffer.NextDue();
+        if (next < arrived.size() && (!due || arrived[next] <= *due)) {
+            const std::optional<HostMessage> message = DecodeHostMessage(run.sent[next].second);
+            ASSERT_TRUE(message.has_value());
+            buffer.Take(*message, arrived[next]);
+            ++next;
+            continue;
+        }
+        const std::optional<HostMessage> message = buffer.TakeDue(*due);
+        ASSERT_TRUE(message.has_value());
+        ASSERT_TRUE(mirror.Take(*message));
+        shown.push_back(*due);
+    }
+    ASSERT_EQ(shown.size(), run.sent.size());
+    EXPECT_TRUE(SameScreen(mirror.screen(), run.last_screen));
+
+    // Of the intervals between messages the host put out a millisecond or more apart (the
+    // ball's steps), away from the stalls, how many are off the host's by more than 1 ms.
+    auto share_off = [&](const std::vector<Instant>& at) {
+        int counted = 0;
+        int off = 0;
+        for (std::size_t i = 1; i < at.size(); ++i) {
+            const Instant host = run.sent[i].first - run.sent[i - 1].first;
+            const Instant into = run.sent[i].first % std::chrono::seconds(10);
+            if (host < milliseconds(1) || into < std::chrono::seconds(3))
+                continue;
+            ++counted;
+            const Instant error = at[i] - at[i - 1] - host;
+            off += error > milliseconds(1) || error < -milliseconds(1) ? 1 : 0;
+        }
+        EXPECT_GT(counted, 200);
+        return static_cast<double>(off) / counted;
+    };
+    EXPECT_GT(share_off(arrived), 0.5);
+    EXPECT_LT(share_off(shown), 0.1);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        ASSERT_GE(shown[i], arrived[i]);
+        ASSERT_LE(shown[i], arrived[i] + PlayoutClock::kLongestAllowance);
+    }
 }
 
 TEST(SharingPlatform, CountsTheBlinkFromItsStart) {

@@ -70,7 +70,9 @@ TEST(Wire, EveryHostMessageComesBackAsItWent) {
         ChangeMessage{TextChange()},
         ChangeMessage{palette_only},
         ChangeMessage{GraphicsFullState()},
+        ChangeMessage{TextChange(), 0xFFFF},
         BellMessage{},
+        BellMessage{0x1234},
         EndMessage{EndReason::GameOver},
         EndMessage{EndReason::SeatTaken},
         EndMessage{EndReason::RuleBroken},
@@ -155,42 +157,65 @@ constexpr std::uint8_t kFullText = 0x23;
 
 const std::vector<BrokenCase>& BrokenHostMessages() {
     static const std::vector<BrokenCase> cases = {
-        {"no bytes", {5}, {}},
-        {"unknown kind", {5}, {9}},
-        {"a joiner's kind", {5}, {1, 'D', 'X', 1}},
-        {"flags on a bell", {5}, {0x15}},
-        {"flags on a role", {2, 1, 1}, {0x12, 1, 1}},
-        {"bell with a byte over", {5}, {5, 0}},
-        {"role of another version", {2, 1, 1}, {2, 2, 1}},
-        {"role unknown", {2, 1, 1}, {2, 1, 2}},
-        {"role cut short", {2, 1, 1}, {2, 1}},
+        {"no bytes", {5, 0x34, 0x12}, {}},
+        {"unknown kind", {5, 0x34, 0x12}, {9, 0x34, 0x12}},
+        {"a joiner's kind", {5, 0x34, 0x12}, {1, 'D', 'X', 2}},
+        {"flags on a bell", {5, 0x34, 0x12}, {0x15, 0x34, 0x12}},
+        {"flags on a role", {2, 2, 1}, {0x12, 2, 1}},
+        {"bell with a byte over", {5, 0x34, 0x12}, {5, 0x34, 0x12, 0}},
+        {"bell cut in its time", {5, 0x34, 0x12}, {5, 0x34}},
+        {"role of another version", {2, 2, 1}, {2, 1, 1}},
+        {"role unknown", {2, 2, 1}, {2, 2, 2}},
+        {"role cut short", {2, 2, 1}, {2, 2}},
         {"end reason unknown", {6, 2}, {6, 3}},
         {"end with a byte over", {6, 2}, {6, 2, 0}},
         {"full state not entering its mode", {kFullText, 0, 0}, {0x03, 0, 0}},
         {"blink phase past its period", {kFullText, 200, 1}, {kFullText, 201, 1}},
         {"full state cut in its phase", {kFullText, 0, 0}, {kFullText, 0}},
-        {"palette part over 63", {kPalette, 1, 0, 63, 63, 63}, {kPalette, 1, 0, 63, 64, 63}},
-        {"palette flag without entries", {kPalette, 1, 0, 0, 0, 0}, {kPalette, 0, 0}},
-        {"palette entry cut short", {kPalette, 1, 0, 0, 0, 0}, {kPalette, 1, 0, 0, 0}},
-        {"cursor on row 0", {kCursor, 1, 1, 0}, {kCursor, 0, 1, 0}},
-        {"cursor below row 30", {kCursor, 30, 1, 0}, {kCursor, 31, 1, 0}},
-        {"cursor right of column 81", {kCursor, 1, 81, 3}, {kCursor, 1, 82, 3}},
-        {"cursor with an unknown flag", {kCursor, 1, 1, 3}, {kCursor, 1, 1, 4}},
-        {"text cell past the screen", {kText, 0xCF, 0x0F, 'x', 7}, {kText, 0xD0, 0x0F, 'x', 7}},
-        {"text cell without its attribute", {kText, 0, 'x', 7}, {kText, 0, 'x'}},
-        {"varint of three bytes", {kText, 0x81, 0x00, 'x', 7}, {kText, 0x81, 0x80, 0x00, 'x', 7}},
+        {"change cut in its time", {kText, 0x34, 0x12}, {kText, 0x34}},
+        {"palette part over 63",
+         {kPalette, 0x34, 0x12, 1, 0, 63, 63, 63},
+         {kPalette, 0x34, 0x12, 1, 0, 63, 64, 63}},
+        {"palette flag without entries",
+         {kPalette, 0x34, 0x12, 1, 0, 0, 0, 0},
+         {kPalette, 0x34, 0x12, 0, 0}},
+        {"palette entry cut short",
+         {kPalette, 0x34, 0x12, 1, 0, 0, 0, 0},
+         {kPalette, 0x34, 0x12, 1, 0, 0, 0}},
+        {"cursor on row 0", {kCursor, 0x34, 0x12, 1, 1, 0}, {kCursor, 0x34, 0x12, 0, 1, 0}},
+        {"cursor below row 30", {kCursor, 0x34, 0x12, 30, 1, 0}, {kCursor, 0x34, 0x12, 31, 1, 0}},
+        {"cursor right of column 81",
+         {kCursor, 0x34, 0x12, 1, 81, 3},
+         {kCursor, 0x34, 0x12, 1, 82, 3}},
+        {"cursor with an unknown flag",
+         {kCursor, 0x34, 0x12, 1, 1, 3},
+         {kCursor, 0x34, 0x12, 1, 1, 4}},
+        {"text cell past the screen",
+         {kText, 0x34, 0x12, 0xCF, 0x0F, 'x', 7},
+         {kText, 0x34, 0x12, 0xD0, 0x0F, 'x', 7}},
+        {"text cell without its attribute",
+         {kText, 0x34, 0x12, 0, 'x', 7},
+         {kText, 0x34, 0x12, 0, 'x'}},
+        {"varint of three bytes",
+         {kText, 0x34, 0x12, 0x81, 0x00, 'x', 7},
+         {kText, 0x34, 0x12, 0x81, 0x80, 0x00, 'x', 7}},
         {"graphics block past the screen",
-         {kGraphics, 0xDF, 0x12, 0x05},
-         {kGraphics, 0xE0, 0x12, 0x05}},
-        {"block with reserved bits", {kGraphics, 0, 0x05}, {kGraphics, 0, 0x15}},
+         {kGraphics, 0x34, 0x12, 0xDF, 0x12, 0x05},
+         {kGraphics, 0x34, 0x12, 0xE0, 0x12, 0x05}},
+        {"block with reserved bits",
+         {kGraphics, 0x34, 0x12, 0, 0x05},
+         {kGraphics, 0x34, 0x12, 0, 0x15}},
         {"two colours with a colour in the first byte",
-         Join({kGraphics, 0, 0x80, 0xF0}, Bytes(16, 0xAA)),
-         Join({kGraphics, 0, 0x81, 0xF0}, Bytes(16, 0xAA))},
-        {"two colours' mask cut short", Join({kGraphics, 0, 0x80, 0xF0}, Bytes(16, 0xAA)),
-         Join({kGraphics, 0, 0x80, 0xF0}, Bytes(15, 0xAA))},
-        {"raw block cut short", Join({kGraphics, 0, 0xC0}, Bytes(64, 0x12)),
-         Join({kGraphics, 0, 0xC0}, Bytes(63, 0x12))},
-        {"glyph without its character", {kGraphics, 0, 0x4E, 'A'}, {kGraphics, 0, 0x4E}},
+         Join({kGraphics, 0x34, 0x12, 0, 0x80, 0xF0}, Bytes(16, 0xAA)),
+         Join({kGraphics, 0x34, 0x12, 0, 0x81, 0xF0}, Bytes(16, 0xAA))},
+        {"two colours' mask cut short",
+         Join({kGraphics, 0x34, 0x12, 0, 0x80, 0xF0}, Bytes(16, 0xAA)),
+         Join({kGraphics, 0x34, 0x12, 0, 0x80, 0xF0}, Bytes(15, 0xAA))},
+        {"raw block cut short", Join({kGraphics, 0x34, 0x12, 0, 0xC0}, Bytes(64, 0x12)),
+         Join({kGraphics, 0x34, 0x12, 0, 0xC0}, Bytes(63, 0x12))},
+        {"glyph without its character",
+         {kGraphics, 0x34, 0x12, 0, 0x4E, 'A'},
+         {kGraphics, 0x34, 0x12, 0, 0x4E}},
     };
     return cases;
 }
@@ -207,11 +232,11 @@ TEST(Wire, HostMessagesThatBreakARuleAreRefused) {
 
 TEST(Wire, JoinerMessagesThatBreakARuleAreRefused) {
     const std::vector<BrokenCase> cases = {
-        {"no bytes", {1, 'D', 'X', 1}, {}},
-        {"a host's kind", {1, 'D', 'X', 1}, {5}},
-        {"hello of another version", {1, 'D', 'X', 1}, {1, 'D', 'X', 2}},
-        {"hello of something else", {1, 'D', 'X', 1}, {1, 'H', 'X', 1}},
-        {"hello with a byte over", {1, 'D', 'X', 1}, {1, 'D', 'X', 1, 0}},
+        {"no bytes", {1, 'D', 'X', 2}, {}},
+        {"a host's kind", {1, 'D', 'X', 2}, {5}},
+        {"hello of another version", {1, 'D', 'X', 2}, {1, 'D', 'X', 1}},
+        {"hello of something else", {1, 'D', 'X', 2}, {1, 'H', 'X', 2}},
+        {"hello with a byte over", {1, 'D', 'X', 2}, {1, 'D', 'X', 2, 0}},
         {"keys with flags", {7, 1, 0, 0, 0, 0, 0, 'a'}, {0x17, 1, 0, 0, 0, 0, 0, 'a'}},
         {"no keys", {7, 1, 0, 0, 0, 0, 0, 'a'}, {7, 0}},
         {"more keys than counted", {7, 1, 0, 0, 0, 0, 0, 'a'}, {7, 1, 0, 0, 0, 0, 0, 'a', 0}},
@@ -282,11 +307,12 @@ TEST(Wire, ChangesThatDoNotFitTheScreenAreRefused) {
 
 Bytes ChangeBytes(ScreenDiffer& differ, const Screen& screen) {
     const std::optional<ScreenUpdate> change = differ.Next(screen);
-    return change ? Encode(HostMessage{ChangeMessage{*change}}) : Bytes{};
+    return change ? Encode(HostMessage{ChangeMessage{*change, 0x1234}}) : Bytes{};
 }
 
 // The ball's step on the text screen is two cells beside each other: one byte for the kind and
-// the flags, the place of the first in two, the second's in one, and two bytes each.
+// the flags, two for the host's time, the place of the first in two, the second's in one, and two
+// bytes each.
 TEST(ScreenDiffer, SendsOnlyWhatReallyChanged) {
     Screen screen;
     ScreenDiffer differ;
@@ -295,7 +321,8 @@ TEST(ScreenDiffer, SendsOnlyWhatReallyChanged) {
     ChangeBytes(differ, screen);
     screen.SetCell(12, 40, {' ', 0x07});
     screen.SetCell(12, 41, {0x09, 0x0F});
-    EXPECT_EQ(ChangeBytes(differ, screen), (Bytes{kText, 0x97, 0x07, ' ', 0x07, 0, 0x09, 0x0F}));
+    EXPECT_EQ(ChangeBytes(differ, screen),
+              (Bytes{kText, 0x34, 0x12, 0x97, 0x07, ' ', 0x07, 0, 0x09, 0x0F}));
     EXPECT_TRUE(ChangeBytes(differ, screen).empty());
 
     // Written and written back between two looks: nothing to send.
@@ -304,16 +331,16 @@ TEST(ScreenDiffer, SendsOnlyWhatReallyChanged) {
     EXPECT_TRUE(ChangeBytes(differ, screen).empty());
 
     screen.SetCursor({5, 7, true, CursorShape::Underline});
-    EXPECT_EQ(ChangeBytes(differ, screen), (Bytes{kCursor, 5, 7, 1}));
+    EXPECT_EQ(ChangeBytes(differ, screen), (Bytes{kCursor, 0x34, 0x12, 5, 7, 1}));
     screen.SetCursor({5, 7, true, CursorShape::Block});
-    EXPECT_EQ(ChangeBytes(differ, screen), (Bytes{kCursor, 5, 7, 3}));
+    EXPECT_EQ(ChangeBytes(differ, screen), (Bytes{kCursor, 0x34, 0x12, 5, 7, 3}));
     screen.SetCursor({9, 9, false, CursorShape::Underline});
-    EXPECT_EQ(ChangeBytes(differ, screen), (Bytes{kCursor, 9, 9, 0}));
+    EXPECT_EQ(ChangeBytes(differ, screen), (Bytes{kCursor, 0x34, 0x12, 9, 9, 0}));
     // A hidden cursor moves unseen: the figures' steps move it there and back.
     screen.SetCursor({14, 1, false, CursorShape::Underline});
     EXPECT_TRUE(ChangeBytes(differ, screen).empty());
     screen.SetCursor({14, 2, true, CursorShape::Underline});
-    EXPECT_EQ(ChangeBytes(differ, screen), (Bytes{kCursor, 14, 2, 1}));
+    EXPECT_EQ(ChangeBytes(differ, screen), (Bytes{kCursor, 0x34, 0x12, 14, 2, 1}));
 }
 
 TEST(ScreenDiffer, FollowsModesAndThePalette) {
@@ -455,3 +482,16 @@ TEST(JoinerMessages, KeysGoSixteenToAMessage) {
     EXPECT_EQ(sent, expected);
     EXPECT_TRUE(KeysMessagesOf({}, 1).empty());
 }
+
+namespace {
+
+TEST(JoinerMessages, AHostOfAnotherVersionIsNamed) {
+    EXPECT_EQ(WhyNoHostMessage(Bytes{2, 1, 0}),
+              "the host speaks version 1 of the wire and this joiner version 2: both need the "
+              "same release of the game");
+    EXPECT_EQ(WhyNoHostMessage(Bytes{2, 2, 7}), "the host sent something that is no screen");
+    EXPECT_EQ(WhyNoHostMessage(Bytes{9}), "the host sent something that is no screen");
+    EXPECT_EQ(WhyNoHostMessage(Bytes{}), "the host sent something that is no screen");
+}
+
+}  // namespace

@@ -6,18 +6,34 @@
 std::optional<HostNews> TakeHostMessage(ScreenMirror& mirror,
                                         std::span<const std::uint8_t> message) {
     const std::optional<HostMessage> decoded = DecodeHostMessage(message);
-    if (!decoded || !mirror.Take(*decoded))
+    if (!decoded)
+        return std::nullopt;
+    return TakeHostMessage(mirror, *decoded);
+}
+
+std::string WhyNoHostMessage(std::span<const std::uint8_t> message) {
+    const std::optional<int> version = AnnouncedWireVersion(message);
+    if (version && *version != kWireVersion) {
+        return "the host speaks version " + std::to_string(*version) +
+               " of the wire and this joiner version " + std::to_string(kWireVersion) +
+               ": both need the same release of the game";
+    }
+    return "the host sent something that is no screen";
+}
+
+std::optional<HostNews> TakeHostMessage(ScreenMirror& mirror, const HostMessage& message) {
+    if (!mirror.Take(message))
         return std::nullopt;
     HostNews news;
-    if (const auto* role = std::get_if<RoleMessage>(&*decoded)) {
+    if (const auto* role = std::get_if<RoleMessage>(&message)) {
         news.role = role->role;
-    } else if (const auto* end = std::get_if<EndMessage>(&*decoded)) {
+    } else if (const auto* end = std::get_if<EndMessage>(&message)) {
         news.end = end->reason;
-    } else if (std::holds_alternative<BellMessage>(*decoded)) {
+    } else if (std::holds_alternative<BellMessage>(message)) {
         news.bell = true;
     } else {
         news.screen_changed = true;
-        news.full_state = std::holds_alternative<FullStateMessage>(*decoded);
+        news.full_state = std::holds_alternative<FullStateMessage>(message);
     }
     return news;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "console/pc_keyboard.h"
@@ -26,6 +27,12 @@ struct HostNews {
 // that are no host message or a change that does not fit the screen: the joining must end.
 std::optional<HostNews> TakeHostMessage(ScreenMirror& mirror,
                                         std::span<const std::uint8_t> message);
+// The same for a message already decoded (one that waited in a playout buffer).
+std::optional<HostNews> TakeHostMessage(ScreenMirror& mirror, const HostMessage& message);
+
+// The line a joiner ends with when the host's bytes are no host message: another version of
+// the wire, when the host's role names one, or nothing that makes a screen.
+std::string WhyNoHostMessage(std::span<const std::uint8_t> message);
 
 // The Keys messages that carry the keys typed at the joiner's time now_ms, oldest first, at most
 // kMostKeysPerMessage in each; keys that cannot go on the wire are left out.

@@ -13,8 +13,13 @@ JoinerVerdict JoinerSession::Take(std::span<const std::uint8_t> message, Instant
     if (message.size() > kLongestMessage)
         return Drop("a message longer than 125 bytes");
     const std::optional<JoinerMessage> decoded = DecodeJoinerMessage(message);
-    if (!decoded)
+    if (!decoded) {
+        const std::optional<int> version = AnnouncedWireVersion(message);
+        if (version && *version != kWireVersion &&
+            message[0] == static_cast<std::uint8_t>(MessageKind::Hello))
+            return Drop("a hello of another version of the wire (another release of the game)");
         return Drop("a message that is not of the wire");
+    }
     if (std::holds_alternative<HelloMessage>(*decoded)) {
         if (greeted_)
             return Drop("a second hello");

@@ -52,13 +52,18 @@ void SharingPlatform::CollectKeys(KeyQueue& queue) {
     seat_.HandOver(now, queue);
 }
 
+// Taken after the wrapped platform's show: the moment the host's own screen changed.
+std::uint16_t SharingPlatform::HostTime() {
+    return HostTimeAt(inner_.Now() - blink_origin_);
+}
+
 void SharingPlatform::Show(const Screen& screen) {
     inner_.Show(screen);
     if (std::optional<ScreenUpdate> change = differ_.Next(screen))
-        sink_.Put(Encode(HostMessage{ChangeMessage{std::move(*change)}}));
+        sink_.Put(Encode(HostMessage{ChangeMessage{std::move(*change), HostTime()}}));
 }
 
 void SharingPlatform::Bell() {
     inner_.Bell();
-    sink_.Put(Encode(HostMessage{BellMessage{}}));
+    sink_.Put(Encode(HostMessage{BellMessage{HostTime()}}));
 }

@@ -1,7 +1,8 @@
 // A platform that shares the game with players elsewhere: it wraps the host's own platform and
 // passes every operation on to it, and beside that
-//   - Show hands what changed on the screen since the last Show, as one Change message, to a
-//     sink (the network thread's queue); the bell goes there too, as a Bell message;
+//   - Show hands what changed on the screen since the last Show, as one Change message stamped
+//     with the host's time, to a sink (the network thread's queue); the bell goes there too, as a
+//     Bell message;
 //   - the seat's keys, given by the network thread with SeatKey, join the local keyboard's in
 //     CollectKeys, spaced as the joiner typed them (seat_keys.h), and a wait for input ends
 //     when one is due;
@@ -54,6 +55,8 @@ class SharingPlatform final : public Platform, public SeatKeySink {
     void WakeUp() override { inner_.WakeUp(); }
 
   private:
+    std::uint16_t HostTime();
+
     Platform& inner_;
     MessageSink& sink_;
     const Instant blink_origin_;

@@ -103,6 +103,28 @@ int BlinkPhaseMsAt(Instant since_origin) {
     return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(into).count());
 }
 
+std::uint16_t HostTimeAt(Instant since_origin) {
+    const auto units = since_origin / kHostTimeUnit;
+    return static_cast<std::uint16_t>(static_cast<std::uint64_t>(units) & 0xFFFFu);
+}
+
+std::optional<int> AnnouncedWireVersion(std::span<const std::uint8_t> bytes) {
+    WireReader in(bytes);
+    const auto kind = static_cast<MessageKind>(in.U8());
+    if (kind == MessageKind::Role) {
+        const std::uint8_t version = in.U8();
+        if (!in.failed())
+            return version;
+    } else if (kind == MessageKind::Hello) {
+        const std::uint8_t first = in.U8();
+        const std::uint8_t second = in.U8();
+        const std::uint8_t version = in.U8();
+        if (!in.failed() && first == kHelloMagic[0] && second == kHelloMagic[1])
+            return version;
+    }
+    return std::nullopt;
+}
+
 bool SendableKey(const KeyValue& key) {
     return (key.size() == 1 && key[0] != '\0') ||
            (key.size() == 2 && key[0] == '\0' && key[1] != '\0');
@@ -124,9 +146,13 @@ std::vector<std::uint8_t> Encode(const HostMessage& message) {
                    },
                    [&](const ChangeMessage& m) {
                        Kind(out, MessageKind::Change, FlagsOf(m.change));
+                       out.U16(m.host_time);
                        WriteUpdate(m.change, out);
                    },
-                   [&](const BellMessage&) { Kind(out, MessageKind::Bell); },
+                   [&](const BellMessage& m) {
+                       Kind(out, MessageKind::Bell);
+                       out.U16(m.host_time);
+                   },
                    [&](const EndMessage& m) {
                        Kind(out, MessageKind::End);
                        out.U8(static_cast<std::uint8_t>(m.reason));
@@ -167,10 +193,11 @@ std::optional<HostMessage> DecodeHostMessage(std::span<const std::uint8_t> bytes
     if (kind == MessageKind::FullState)
         return ReadFullState(flags, in);
     if (kind == MessageKind::Change) {
+        const std::uint16_t host_time = in.U16();
         std::optional<ScreenUpdate> change = ReadUpdate(flags, in);
         if (!change)
             return std::nullopt;
-        return ChangeMessage{std::move(*change)};
+        return ChangeMessage{std::move(*change), host_time};
     }
     // Only the screen's messages carry flags.
     if (flags != 0)
@@ -178,10 +205,12 @@ std::optional<HostMessage> DecodeHostMessage(std::span<const std::uint8_t> bytes
     switch (kind) {
         case MessageKind::Role:
             return ReadRole(in);
-        case MessageKind::Bell:
+        case MessageKind::Bell: {
+            const std::uint16_t host_time = in.U16();
             if (!in.Finished())
                 return std::nullopt;
-            return BellMessage{};
+            return BellMessage{host_time};
+        }
         case MessageKind::End:
             return ReadEnd(in);
         default:

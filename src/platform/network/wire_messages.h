@@ -4,8 +4,9 @@
 //   joiner to host                        host to joiner
 //   Hello   "DX", wire version            Role        wire version, seat or spectator
 //   Keys    1-16 keys, each with the      FullState   the blink phase, a full state
-//           joiner's time of it           Change      what changed since the last
-//                                         Bell        the bell
+//           joiner's time of it           Change      the host's time, what changed since
+//                                                     the last
+//                                         Bell        the host's time, the bell
 //                                         End         why the host ends the joining
 //
 // The kind is the low four bits of the first byte; the screen's two messages carry the update's
@@ -13,7 +14,10 @@
 // little-endian. A joiner says hello first; the host answers with the role and a
 // full state, then sends changes, bells and, last, an end. A key is a character (form 0) or a
 // key without one, by its scan code (form 1), after the joiner's steady clock in milliseconds,
-// which may wrap: only the spacing of keys is read from it.
+// which may wrap: only the spacing of keys is read from it. The host's time of a change or a bell
+// is the moment of its show since the blink's origin, in eighths of a millisecond, wrapping every
+// 8.192 s: a joiner shows them spaced as the host did (playout_clock.h). A millisecond would be
+// too coarse for the pace of the ball on loopback.
 //
 // Every decoder takes any bytes at all and gives nothing for a message that breaks a rule: an
 // unknown kind or version, a length that does not add up, a value out of its range, bytes left
@@ -30,7 +34,7 @@
 #include "console/pc_keyboard.h"
 #include "platform/network/screen_update.h"
 
-inline constexpr std::uint8_t kWireVersion = 1;
+inline constexpr std::uint8_t kWireVersion = 2;
 
 enum class MessageKind : std::uint8_t {
     Hello = 1,
@@ -55,6 +59,10 @@ inline constexpr int kBlinkPeriodMs = 457;
 // moment t blinks from the origin t - p, in step with the host to a millisecond.
 int BlinkPhaseMsAt(Instant since_origin);
 
+// The host's time on the wire at a time since the blink's origin: in kHostTimeUnit, wrapping.
+inline constexpr Instant kHostTimeUnit = std::chrono::microseconds(125);
+std::uint16_t HostTimeAt(Instant since_origin);
+
 enum class Role : std::uint8_t { Seat = 0, Spectator = 1 };
 enum class EndReason : std::uint8_t {
     GameOver = 0,    // the host's game has ended
@@ -77,9 +85,11 @@ struct FullStateMessage {
 };
 struct ChangeMessage {
     ScreenUpdate change;
+    std::uint16_t host_time = 0;  // the host's time of its show (HostTimeAt)
     friend bool operator==(const ChangeMessage&, const ChangeMessage&) = default;
 };
 struct BellMessage {
+    std::uint16_t host_time = 0;  // the host's time of the bell
     friend bool operator==(const BellMessage&, const BellMessage&) = default;
 };
 struct EndMessage {
@@ -105,6 +115,10 @@ std::vector<std::uint8_t> Encode(const JoinerMessage& message);
 
 std::optional<HostMessage> DecodeHostMessage(std::span<const std::uint8_t> bytes);
 std::optional<JoinerMessage> DecodeJoinerMessage(std::span<const std::uint8_t> bytes);
+
+// The version of the wire that a Role or a Hello names, whether or not it is this one's; nothing
+// for any other bytes. A joiner or a host of another version is told apart from noise by it.
+std::optional<int> AnnouncedWireVersion(std::span<const std::uint8_t> bytes);
 
 // Whether a key value can go on the wire: one character other than NUL, or NUL and a scan code.
 bool SendableKey(const KeyValue& key);

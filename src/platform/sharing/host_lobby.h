@@ -21,7 +21,8 @@ struct LobbyLinks {
 struct LobbyGuests {
     std::atomic<bool> seat{false};
     std::atomic<int> spectators{0};
-    // The seat's measured delay (its round trip), in whole milliseconds; negative while there is none.
+    // The seat's measured delay (its round trip), in whole milliseconds; negative while there is
+    // none.
     std::atomic<int> seat_delay_ms{-1};
 };
 

@@ -1,5 +1,6 @@
 #include "platform/sharing/join_loop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -28,7 +29,7 @@ std::vector<KeyValue> KeysTyped(Platform& platform) {
 JoinEnd RunJoiner(Platform& platform, JoinSession& session, Screen& screen,
                   const BlinkFollower& follow_blink) {
     for (;;) {
-        const JoinNews news = session.TakeNews(screen);
+        const JoinNews news = session.TakeNews(screen, platform.Now());
         if (news.full_state && follow_blink)
             follow_blink(news.blink_phase_ms);
         // Shown every time round, changed or not: a platform redraws here after a resize.
@@ -40,6 +41,8 @@ JoinEnd RunJoiner(Platform& platform, JoinSession& session, Screen& screen,
         const std::vector<KeyValue> keys = KeysTyped(platform);
         if (!keys.empty())
             session.SendKeys(keys, MillisecondsOf(platform.Now()));
-        platform.WaitForInput(platform.Now() + kLongestWait);
+        // A message that comes wakes the wait; one that waits ends it when it is due.
+        const Instant limit = platform.Now() + kLongestWait;
+        platform.WaitForInput(news.next_due ? std::min(*news.next_due, limit) : limit);
     }
 }

@@ -29,8 +29,9 @@ JoinEnd EndOf(EndReason reason) {
 
 }  // namespace
 
-JoinSession::JoinSession(const JoinUrl& url, std::function<void()> wake, JoinOptions options)
-    : wake_(std::move(wake)) {
+JoinSession::JoinSession(const JoinUrl& url, std::function<void()> wake, Clock clock,
+                         JoinOptions options)
+    : wake_(std::move(wake)), clock_(std::move(clock)) {
     JoinCallbacks callbacks{
         .message = [this](std::string_view message) { Take(message); },
         .ended = [this](const JoinEnd& end) { Ended(end); },
@@ -49,20 +50,16 @@ void JoinSession::Leave() {
 }
 
 void JoinSession::Take(std::string_view message) {
+    const Instant arrived = clock_();
     {
         const std::lock_guard lock(mutex_);
-        if (end_)
+        if (last_word_)
             return;
-        const std::optional<HostNews> news = TakeHostMessage(mirror_, AsBytes(message));
-        if (!news) {
-            end_ = JoinEnd{1, "the host sent something that is no screen"};
-        } else if (news->end) {
-            end_ = EndOf(*news->end);
-        } else {
-            bells_ += news->bell ? 1 : 0;
-            changed_ = changed_ || news->screen_changed;
-            full_state_ = full_state_ || news->full_state;
-        }
+        std::optional<HostMessage> decoded = DecodeHostMessage(AsBytes(message));
+        if (decoded)
+            playout_.Take(std::move(*decoded), arrived);
+        else
+            last_word_ = JoinEnd{1, WhyNoHostMessage(AsBytes(message))};
     }
     wake_();
 }
@@ -70,24 +67,41 @@ void JoinSession::Take(std::string_view message) {
 void JoinSession::Ended(const JoinEnd& end) {
     {
         const std::lock_guard lock(mutex_);
-        if (!end_)
-            end_ = end;
+        if (!last_word_)
+            last_word_ = end;
     }
     wake_();
 }
 
-JoinNews JoinSession::TakeNews(Screen& screen) {
+void JoinSession::TakeDue(Instant now, JoinNews& news) {
+    while (!end_) {
+        const std::optional<HostMessage> message = playout_.TakeDue(now);
+        if (!message)
+            break;
+        const std::optional<HostNews> taken = TakeHostMessage(mirror_, *message);
+        if (!taken) {
+            end_ = JoinEnd{1, "the host sent a change that does not fit its screen"};
+        } else if (taken->end) {
+            end_ = EndOf(*taken->end);
+        } else {
+            news.bells += taken->bell ? 1 : 0;
+            news.screen_changed = news.screen_changed || taken->screen_changed;
+            news.full_state = news.full_state || taken->full_state;
+        }
+    }
+    if (!end_ && playout_.Empty() && last_word_)
+        end_ = last_word_;
+}
+
+JoinNews JoinSession::TakeNews(Screen& screen, Instant now) {
     JoinNews news;
     const std::lock_guard lock(mutex_);
-    if (changed_) {
+    TakeDue(now, news);
+    if (news.screen_changed)
         screen = mirror_.screen();
-        news.screen_changed = true;
-        changed_ = false;
-    }
-    news.bells = std::exchange(bells_, 0);
     news.end = end_;
     news.blink_phase_ms = mirror_.blink_phase_ms();
-    news.full_state = std::exchange(full_state_, false);
+    news.next_due = end_ ? std::nullopt : playout_.NextDue();
     return news;
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "platform/controls/touch_controls.h"
 #include "platform/network/joiner_messages.h"
@@ -66,38 +67,63 @@ void PageViewer::Opened() {
 PageViewer::Outcome PageViewer::Take(std::span<const std::uint8_t> message) {
     if (ended_)
         return kGoesOn;
-    const std::optional<HostNews> news = TakeHostMessage(mirror_, message);
-    if (!news) {
+    std::optional<HostMessage> decoded = DecodeHostMessage(message);
+    if (!decoded) {
         ended_ = true;
-        return kNoScreen;
+        const std::optional<int> version = AnnouncedWireVersion(message);
+        return version && *version != kWireVersion ? kOtherVersion : kNoScreen;
     }
-    if (news->full_state) {
-        // The host's blink is this far into its period now: this page blinks from the same origin.
-        blink_origin_ = Now() - std::chrono::milliseconds(mirror_.blink_phase_ms());
-    }
-    if (news->screen_changed) {
-        screen_came_ = true;
-        LookAtScreen();
-        Paint();
-    }
-    if (news->bell)
-        daxo_bell();
-    if (news->role) {
-        role_ = news->role;
+    if (const auto* role = std::get_if<RoleMessage>(&*decoded)) {
+        role_ = role->role;
         // The one who plays at the seat is player 2, and so is his pad.
         if (*role_ == Role::Seat)
             pads_ = PadKeys::PlayerTwoFirst();
         return *role_ == Role::Seat ? kSeat : kSpectator;
     }
-    if (news->end) {
-        ended_ = true;
-        return OutcomeOfEnd(*news->end);
-    }
-    return kGoesOn;
+    playout_.Take(std::move(*decoded), Now());
+    PlayDue(Now());
+    return TakeEnding();
 }
 
-void PageViewer::Closed() {
+PageViewer::Outcome PageViewer::TakeEnding() {
+    return std::exchange(ending_, kGoesOn);
+}
+
+void PageViewer::PlayDue(Instant due_by) {
+    const Instant now = Now();
+    bool screen_changed = false;
+    while (!ended_) {
+        const std::optional<HostMessage> message = playout_.TakeDue(due_by);
+        if (!message)
+            break;
+        const std::optional<HostNews> news = TakeHostMessage(mirror_, *message);
+        if (!news) {
+            ended_ = true;
+            ending_ = kNoScreen;
+        } else if (news->end) {
+            ended_ = true;
+            ending_ = OutcomeOfEnd(*news->end);
+        } else if (news->bell) {
+            daxo_bell();
+        } else if (news->screen_changed) {
+            // The host's blink is this far into its period now: this page blinks from the
+            // same origin.
+            if (news->full_state)
+                blink_origin_ = now - std::chrono::milliseconds(mirror_.blink_phase_ms());
+            screen_came_ = true;
+            screen_changed = true;
+            LookAtScreen();
+        }
+    }
+    if (screen_changed)
+        Paint();
+}
+
+PageViewer::Outcome PageViewer::Closed() {
+    // Whatever the host sent before it closed is shown now, the end with it.
+    PlayDue(Instant::max());
     ended_ = true;
+    return TakeEnding();
 }
 
 bool PageViewer::Plays() const {
@@ -166,6 +192,7 @@ void PageViewer::CanvasResized() {
 }
 
 double PageViewer::Wake() {
+    PlayDue(Now());
     Send(pads_.Repeats(screen_kind_.kind(), Now()));
     Paint();
     return NextWakeMs();
@@ -173,6 +200,8 @@ double PageViewer::Wake() {
 
 double PageViewer::NextWakeMs() const {
     std::optional<Instant> wake = Plays() ? pads_.NextRepeat() : std::nullopt;
+    if (const std::optional<Instant> due = ended_ ? std::nullopt : playout_.NextDue())
+        wake = std::min(wake.value_or(Instant::max()), *due);
     if (screen_came_) {
         if (const std::optional<Instant> turn = painter_.NextBlinkTurn(Now() - blink_origin_))
             wake = std::min(wake.value_or(Instant::max()), blink_origin_ + *turn);
@@ -202,9 +231,16 @@ EMSCRIPTEN_KEEPALIVE int daxo_viewer_take(const std::uint8_t* message, int size)
     return viewer->Take({message, static_cast<std::size_t>(size)});
 }
 
-EMSCRIPTEN_KEEPALIVE void daxo_viewer_closed() {
-    if (PageViewer* viewer = PageViewer::Current())
-        viewer->Closed();
+// The end that fell due in the viewer's timer since it was last asked (PageViewer::Outcome).
+EMSCRIPTEN_KEEPALIVE int daxo_viewer_ending() {
+    PageViewer* viewer = PageViewer::Current();
+    return viewer ? viewer->TakeEnding() : PageViewer::kGoesOn;
+}
+
+// The outcome of an end the host sent before it closed, or kGoesOn.
+EMSCRIPTEN_KEEPALIVE int daxo_viewer_closed() {
+    PageViewer* viewer = PageViewer::Current();
+    return viewer ? viewer->Closed() : PageViewer::kGoesOn;
 }
 
 EMSCRIPTEN_KEEPALIVE double daxo_viewer_wake() {

@@ -14,6 +14,7 @@
 #include "console/instant.h"
 #include "platform/controls/pad_keys.h"
 #include "platform/controls/screen_kind.h"
+#include "platform/network/playout_buffer.h"
 #include "platform/network/screen_mirror.h"
 #include "platform/network/wire_messages.h"
 #include "platform/web/browser_keys.h"
@@ -32,6 +33,7 @@ class PageViewer {
         kSeatTaken = 4,
         kDropped = 5,
         kNoScreen = 6,
+        kOtherVersion = 7,
     };
 
     // One viewer serves the page; the page's calls go to it.
@@ -43,10 +45,15 @@ class PageViewer {
 
     // The WebSocket is open and the code is sent: the viewer says hello.
     void Opened();
-    // One message of the host.
+    // One message of the host. A role is taken at once; the screen's messages, the bells and the
+    // end wait in the playout buffer until they are due, so the outcome of an end may come from
+    // a later Wake (TakeEnding).
     Outcome Take(std::span<const std::uint8_t> message);
-    // The connection is gone: nothing more is sent, and the last screen stays.
-    void Closed();
+    // The end that fell due since it was last asked, or kGoesOn.
+    Outcome TakeEnding();
+    // The connection is gone: what waits is shown at once, nothing more is sent, and the last
+    // screen stays. Gives the outcome of an end that was waiting, or kGoesOn.
+    Outcome Closed();
 
     // The page's events, as the game's page has them (web_platform.h): KeyDown gives
     // kKeySwallowed when the browser must not act on the key, kToggleFullScreen to switch.
@@ -59,17 +66,21 @@ class PageViewer {
     void PadLeft(int pad_id);
     void CanvasResized();
 
-    // The page's timer: paints the blink and sends the pads' repeats that have come due, then
-    // gives the next moment it is wanted, in ms on the browser's clock (infinity for none).
+    // The page's timer: shows the host's messages, paints the blink and sends the pads' repeats
+    // that have come due, then gives the next moment it is wanted, in ms on the browser's clock
+    // (infinity for none).
     double Wake();
 
   private:
     bool Plays() const;
+    void PlayDue(Instant due_by);
     void Send(const std::vector<KeyValue>& keys);
     void Paint();
     void LookAtScreen();
     double NextWakeMs() const;
 
+    PlayoutBuffer playout_;
+    Outcome ending_ = kGoesOn;
     ScreenMirror mirror_;
     ScreenPainter painter_;
     PageCanvas canvas_;

@@ -20,6 +20,7 @@
     4: 'Ein anderer hat den Platz von Spieler 2 übernommen.',
     5: 'Der Gastgeber hat diese Verbindung getrennt.',
     6: 'Der Gastgeber hat etwas geschickt, das kein Bild ist.',
+    7: 'Der Gastgeber spielt eine andere Ausgabe des Spiels; beide brauchen dieselbe.',
   };
   // Why the host closed the connection, by the reason it gives.
   var kRefusals = {
@@ -72,7 +73,8 @@
       socket.close();
   }
 
-  // The viewer's next moment of its own (a blink, a pad's repeat), on the browser's clock.
+  // The viewer's next moment of its own (a message of the host that falls due, a blink, a pad's
+  // repeat), on the browser's clock.
   function arm(at) {
     if (timer)
       clearTimeout(timer);
@@ -84,6 +86,9 @@
   function wake() {
     timer = 0;
     arm(viewer._daxo_viewer_wake());
+    var outcome = viewer._daxo_viewer_ending();
+    if (outcome !== kGoesOn)
+      end(kEndLines[outcome] || kEndLines[6]);
   }
 
   function take(data) {
@@ -131,7 +136,9 @@
       take(event.data);
     };
     socket.onclose = function(event) {
-      end(lineOfClose(event));
+      // An end the host sent before it closed may still wait for its turn: it says why.
+      var outcome = viewer._daxo_viewer_closed();
+      end(outcome !== kGoesOn ? kEndLines[outcome] || kEndLines[6] : lineOfClose(event));
     };
   }
 
