@@ -83,9 +83,19 @@
       timer = setTimeout(wake, Math.max(0, at - performance.now()));
   }
 
+  // A timer set from a timer's own callback counts as nested, and past five of them the browser
+  // makes it wait 4 ms at least: the next moment is armed from a message of the page to itself
+  // instead, which starts the count afresh, so each step is shown when it is due.
+  // (The moment is asked for again there: a message of the host may have come in between.)
+  var rearm = new MessageChannel();
+  rearm.port1.onmessage = function() {
+    arm(viewer._daxo_viewer_wake());
+  };
+
   function wake() {
     timer = 0;
-    arm(viewer._daxo_viewer_wake());
+    viewer._daxo_viewer_wake();
+    rearm.port2.postMessage(null);
     var outcome = viewer._daxo_viewer_ending();
     if (outcome !== kGoesOn)
       end(kEndLines[outcome] || kEndLines[6]);
