@@ -5,7 +5,6 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -242,7 +241,10 @@ std::string Get(std::uint16_t port, const std::string& path) {
 class HostServerTest : public testing::Test {
   protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("daxo-host-test-" + std::to_string(getpid()));
+        // A folder of its own each time: one left by a run that was killed must not be met.
+        std::string folder = (fs::temp_directory_path() / "daxo-host-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
+        folder_ = folder;
         fs::create_directories(folder_ / "web");
         std::ofstream(folder_ / "web" / "index.html") << "<p>page</p>";
         std::ofstream(folder_ / "web" / ".secret.html") << "hidden";
