@@ -60,12 +60,20 @@ export function expectedPicture(keys, factor, options = []) {
   return pictures.get(name);
 }
 
+// Whether the canvas is large enough for a picture of the mode: a page just loaded has the
+// canvas's first size until its program has sized it.
+function holdsPicture(mode, canvas) {
+  const [width, height] = kDisplay[mode];
+  return canvas.width >= width && canvas.height >= height;
+}
+
 // Where the page puts a picture of a screen mode on its canvas: the largest whole factor of
 // the 4:3 size that fits, centred.
 export function layoutOf(mode, canvas) {
+  assert.ok(holdsPicture(mode, canvas),
+            `the canvas ${canvas.width} x ${canvas.height} holds the picture`);
   const [width, height] = kDisplay[mode];
   const factor = Math.min(Math.floor(canvas.width / width), Math.floor(canvas.height / height));
-  assert.ok(factor >= 1, `the canvas ${canvas.width} x ${canvas.height} holds the picture`);
   return {
     factor,
     x: Math.floor((canvas.width - width * factor) / 2),
@@ -122,6 +130,13 @@ export async function expectScreen(page, mode, keys, { cursor = false, timeout =
   let last = '';
   for (;;) {
     const canvas = await readCanvas(page);
+    if (!holdsPicture(mode, canvas)) {
+      last = `the canvas is ${canvas.width} x ${canvas.height}, not sized for the picture yet`;
+      if (Date.now() > deadline)
+        assert.fail(`the page does not show the screen after [${keys.join(' ')}]: ${last}`);
+      await page.waitForTimeout(200);
+      continue;
+    }
     const layout = layoutOf(mode, canvas);
     for (const options of [[], ['--blink-off']]) {
       const found = differences(canvas, expectedPicture(keys, layout.factor, options), layout);
