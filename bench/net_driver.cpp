@@ -12,22 +12,26 @@
 //   many steps the seat showed only within a later frame, and how many came late;
 // - the host's ball pace with viewers: the host's own terminal, shot by shot in turn over hosts
 //   with nobody attached (the floor), with the seat and 8 spectators, with the seat and 8
-//   spectators of which one is stopped by SIGSTOP, and with a seat across the slow link, so that
-//   whatever the shared machine does meanwhile falls on all rows alike.
+//   spectators of which one is stopped by SIGSTOP, with a seat across the slow link, and with
+//   the seat while rule breakers come at the host through the whole of its shots
+//   (hostile_clients.h), so that whatever the shared machine does meanwhile falls on all rows
+//   alike; for the last, how many attacks were made, how many the host's log named, and whether
+//   the host still had its seat at the end.
 //
 // The slow link is made by slow_link.sh, which hands its namespaces and the host's address here;
 // without it the link's rows are left out, with the reason given.
 //
-//   net_driver DAXO [--moves N] [--steps N] [--spectators N]
+//   net_driver DAXO [--moves N] [--steps N] [--spectators N] [--attacks-per-second R]
 //              [--link HOST_NETNS JOIN_NETNS HOST_ADDRESS | --no-link REASON]
 //
 // --moves is the number of keys on each side (200), --steps the least number of ball steps of
-// each pace row (600).
+// each pace row (600), --attacks-per-second how often each kind of rule breaker comes (2.5).
 #include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +46,7 @@
 
 #include "background_reader.h"
 #include "hosted_session.h"
+#include "hostile_clients.h"
 #include "link_round_trip.h"
 #include "load_average.h"
 #include "scenarios.h"
@@ -56,6 +61,7 @@ struct DriverOptions {
     int moves = 200;
     std::size_t steps = 600;
     int spectators = 8;
+    double attacks_per_second = 2.5;  // of each kind, at the host under attack
     std::optional<SlowLink> link;
     std::string no_link_reason = "no link was made (slow_link.sh makes one)";
 };
@@ -71,6 +77,8 @@ std::optional<DriverOptions> ParseOptions(int argc, char** argv) {
             options.steps = static_cast<std::size_t>(std::atol(argv[++i]));
         } else if (argument == "--spectators" && values >= 1) {
             options.spectators = std::atoi(argv[++i]);
+        } else if (argument == "--attacks-per-second" && values >= 1) {
+            options.attacks_per_second = std::atof(argv[++i]);
         } else if (argument == "--link" && values >= 3) {
             options.link = SlowLink{argv[i + 1], argv[i + 2], argv[i + 3]};
             i += 3;
@@ -142,6 +150,7 @@ struct PaceRow {
     bool follow_seat = false;
     Samples deviations_ms;  // of the host's own terminal
     SeatPace seat;
+    HostileClients* attackers = nullptr;  // let loose for each of its shots
 };
 
 // The frames the seat's terminal showed of one flight of the host's, from the shot key to the
@@ -175,7 +184,11 @@ void ShootAndFollow(PaceRow& row) {
         }
         seat->Watch(ShowsOutcome);
     }
+    if (row.attackers != nullptr)
+        row.attackers->Start();
     const Flight flight = Shoot(*row.session->host, " ", kClassicStepPeriods);
+    if (row.attackers != nullptr)
+        row.attackers->Stop();
     row.deviations_ms.Add(flight.deviations_ms);
     if (seat != nullptr) {
         const std::optional<std::size_t> outcome = seat->WaitForWatched(5 * kSecond);
@@ -195,6 +208,79 @@ void PlayRounds(std::vector<PaceRow>& rows, std::size_t steps) {
         if (round % 5 == 0)
             std::fprintf(stderr, "  %d rounds\n", round);
     }
+}
+
+// ---- the host under attack
+
+struct AttackOutcome {
+    std::array<int, kAttackKinds> made{};
+    std::array<int, kAttackKinds> named{};  // lines of the host's log that name the kind
+    int other_lines = 0;                    // of the host's log, naming none of them
+    long left_out = 0;                      // lines of the log the host no longer kept
+    bool seat_kept = false;
+};
+
+// The host's screen below its title, whose blink changes nothing of the match.
+std::string BelowTitle(const TerminalModel& shown) {
+    std::string rows;
+    for (int row = 2; row <= shown.rows(); ++row)
+        rows += shown.Row(row) + "\n";
+    return rows;
+}
+
+// The seat's keys still reach the game: the striker moves down from the seat, or up where he
+// stands at the bottom already.
+bool SeatMovesStriker(HostedSession& session) {
+    for (const std::string_view key : ClassicScript().move_keys) {
+        const std::string before = BelowTitle(session.host->shown());
+        session.seat->Send(key);
+        const auto moved = [&](const TerminalModel& shown) { return BelowTitle(shown) != before; };
+        if (session.host->WaitForScreen(moved, kSecond).has_value())
+            return true;
+    }
+    return false;
+}
+
+// The host ended from its quit dialog, and the lines of its log that it printed then.
+std::vector<std::string> EndAndReadLog(PtyGame& host) {
+    const std::size_t from = host.output_size();
+    host.Send("\x1b");
+    Require(host.WaitForText("Wirklich beenden", 2 * kSecond).has_value(),
+            "the host under attack does not ask to end");
+    host.Send("j");
+    Require(host.WaitExit(5 * kSecond) == 0, "the host under attack does not end with status 0");
+    std::vector<std::string> lines;
+    const std::string_view output = host.output().substr(from);
+    for (std::size_t at = output.find("daxo: "); at != std::string_view::npos;
+         at = output.find("daxo: ", at + 1)) {
+        lines.emplace_back(output.substr(at, output.find_first_of("\r\n", at) - at));
+    }
+    return lines;
+}
+
+void CountLog(const std::vector<std::string>& lines, AttackOutcome& outcome) {
+    for (const std::string& line : lines) {
+        if (std::sscanf(line.c_str(), "daxo: (%ld earlier lines", &outcome.left_out) == 1)
+            continue;
+        const auto& kinds = AttackKinds();
+        const auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const AttackKind& kind) {
+            return !kind.logged_as.empty() && line.find(kind.logged_as) != std::string::npos;
+        });
+        if (kind == kinds.end())
+            ++outcome.other_lines;
+        else
+            ++outcome.named[static_cast<std::size_t>(kind->attack)];
+    }
+}
+
+// The seat checked, then the host ended and its log read; what the clients made is counted.
+AttackOutcome AfterTheAttacks(HostedSession& session, const HostileClients& attackers) {
+    AttackOutcome outcome;
+    for (const AttackKind& kind : AttackKinds())
+        outcome.made[static_cast<std::size_t>(kind.attack)] = attackers.Made(kind.attack);
+    outcome.seat_kept = SeatMovesStriker(session);
+    CountLog(EndAndReadLog(*session.host), outcome);
+    return outcome;
 }
 
 // ---- the tables
@@ -288,6 +374,41 @@ void PrintPaceRows(const std::vector<PaceRow>& rows) {
     std::printf("%d of %zu rows within their targets\n", met, rows.size());
 }
 
+void PrintAttacks(const AttackOutcome& outcome, double per_second) {
+    std::printf(
+        "the host under attack (the last row): rule breakers from 127.0.0.1, each kind on a "
+        "thread of its own,\n%.1f a second, through the whole of each of its shots\n",
+        per_second);
+    std::printf("  %-30s %6s  %s\n", "attack", "made", "named in the lines its log kept");
+    int made = 0;
+    int named = 0;
+    for (const AttackKind& kind : AttackKinds()) {
+        const auto index = static_cast<std::size_t>(kind.attack);
+        made += outcome.made[index];
+        named += outcome.named[index];
+        if (kind.logged_as.empty()) {
+            std::printf("  %-30s %6d       -  (the host has no line for it)\n",
+                        std::string(kind.name).c_str(), outcome.made[index]);
+        } else {
+            std::printf("  %-30s %6d  %6d  (\"%s\")\n", std::string(kind.name).c_str(),
+                        outcome.made[index], outcome.named[index],
+                        std::string(kind.logged_as).c_str());
+        }
+    }
+    std::printf("  %-30s %6d  %6d", "all", made, named);
+    if (outcome.left_out > 0) {
+        // The host keeps the last lines of its log only, and says how many went before them.
+        std::printf(" + %ld earlier lines left out of the log = %ld", outcome.left_out,
+                    named + outcome.left_out);
+    }
+    std::printf("\n");
+    if (outcome.other_lines > 0)
+        std::printf("  (%d further lines of the log named none of these)\n", outcome.other_lines);
+    std::printf("  the host's seat at the end: %s\n",
+                outcome.seat_kept ? "kept (a key from the seat moved the striker)"
+                                  : "LOST (a key from the seat moved nothing)");
+}
+
 bool TakeRealTimePriority() {
     sched_param parameter{};
     parameter.sched_priority = 10;
@@ -305,7 +426,8 @@ int main(int argc, char** argv) {
     if (!options) {
         std::fprintf(stderr,
                      "usage: net_driver DAXO [--moves N] [--steps N] [--spectators N] "
-                     "[--link HOST_NETNS JOIN_NETNS HOST_ADDRESS | --no-link REASON]\n");
+                     "[--attacks-per-second R] [--link HOST_NETNS JOIN_NETNS HOST_ADDRESS | "
+                     "--no-link REASON]\n");
         return 2;
     }
     signal(SIGPIPE, SIG_IGN);
@@ -323,6 +445,8 @@ int main(int argc, char** argv) {
     KeyFigures loopback_keys;
     KeyFigures link_keys;
     Samples round_trip_ms;
+    std::unique_ptr<HostileClients> attackers;
+    std::optional<AttackOutcome> attacked;
     const std::string& daxo = options->daxo;
     RunScenario("hosts and their seats", outcome, [&] {
         const auto add = [&](const std::string& name, const HostPlace& place, bool seat) {
@@ -341,6 +465,13 @@ int main(int argc, char** argv) {
             round_trip_ms = RoundTrips(*options->link, 50);
             add("the seat across the slow link", LinkPlace(*options->link), true);
         }
+        add("the seat, rule breakers at the host", OnLoopback(), true);
+        const HostedSession& session = *rows.back().session;
+        attackers = std::make_unique<HostileClients>(
+            AttackTarget{PortOfAddress(session.place.address), CodeOfLink(session.seat_link),
+                         CodeOfLink(session.spectators_link)},
+            options->attacks_per_second);
+        rows.back().attackers = attackers.get();
     });
     if (outcome.problems.empty()) {
         RunScenario("key to screen on loopback", outcome,
@@ -364,6 +495,8 @@ int main(int argc, char** argv) {
         if (options->link)
             rows[3].follow_seat = true;
         RunScenario("ball pace", outcome, [&] { PlayRounds(rows, options->steps); });
+        RunScenario("the host under attack", outcome,
+                    [&] { attacked = AfterTheAttacks(*rows.back().session, *attackers); });
         for (const auto& session : sessions) {
             for (const auto& spectator : session->spectators)
                 kill(spectator->pid(), SIGCONT);
@@ -402,7 +535,7 @@ int main(int argc, char** argv) {
         "deviation from whole steps)");
     if (rows.size() > 1)
         SeatPaceRows(table, "loopback", rows[1], false);
-    if (rows.size() > 3)
+    if (options->link && rows.size() > 3)
         SeatPaceRows(table, "link", rows[3], true);
     table.Note("a step's frame at the seat is found by the glyphs it left; late: shown more than");
     table.Note("2 ms after the host's terminal plus the median delay; the joiner shows each step");
@@ -411,6 +544,10 @@ int main(int argc, char** argv) {
     std::printf("\n");
     if (!rows.empty())
         PrintPaceRows(rows);
+    if (attacked) {
+        std::printf("\n");
+        PrintAttacks(*attacked, options->attacks_per_second);
+    }
     for (const std::string& problem : outcome.problems)
         std::printf("problem: %s\n", problem.c_str());
     return outcome.problems.empty() ? 0 : 1;

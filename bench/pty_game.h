@@ -71,6 +71,7 @@ class PtyGame {
     bool closed() const { return closed_; }
     // All bytes read so far.
     std::size_t output_size() const { return output_.size(); }
+    std::string_view output() const { return output_; }
     const std::vector<Frame>& frames() const { return frames_; }
     // What the terminal shows after the last complete frame.
     const TerminalModel& shown() const { return shown_; }

@@ -19,17 +19,23 @@
 namespace {
 
 #if DAXO_HOSTING
-// The host's log, kept while the game has the terminal and printed once it gives it back.
+// The host's log, kept while the game has the terminal and printed once it gives it back. Only
+// the last lines are kept, so that a flood of rule breakers cannot fill the memory; how many
+// went before them is said, so that the log never looks shorter than it was.
 class HeldLog {
   public:
     void Add(std::string_view line) {
         const std::lock_guard lock(mutex_);
-        if (lines_.size() == kMostLines)
+        if (lines_.size() == kMostLines) {
             lines_.pop_front();
+            ++left_out_;
+        }
         lines_.emplace_back(line);
     }
     void Print() {
         const std::lock_guard lock(mutex_);
+        if (left_out_ > 0)
+            std::fprintf(stderr, "daxo: (%zu earlier lines of the log left out)\n", left_out_);
         for (const std::string& line : lines_)
             std::fprintf(stderr, "daxo: %s\n", line.c_str());
     }
@@ -38,6 +44,7 @@ class HeldLog {
     static constexpr std::size_t kMostLines = 100;
     std::mutex mutex_;
     std::deque<std::string> lines_;
+    std::size_t left_out_ = 0;
 };
 
 int Join(const std::string& link) {

@@ -12,6 +12,8 @@
 #                                    head) against a duel under way: each refused or dropped,
 #                                    the game goes on with its seat, and the host's log says so
 #                                    once it has given the terminal back
+#   hosting_e2e.sh DAXO long_log     more pages from elsewhere than the host's log keeps: it
+#                                    prints the last 100 lines and says how many went before
 #   hosting_e2e.sh DAXO fair         --fair: the lobby shows the seat's measured delay; held back
 #                                    by it, the host's keys still move player 1 while the seat
 #                                    moves player 2
@@ -186,6 +188,42 @@ hostile() {
     screen_has "sent a wrong code" || fail "the host's log of the wrong code"
 }
 
+# foreign_upgrade PORT: an upgrade from a page of another site; true when it is refused with 403.
+foreign_upgrade() {
+    local status
+    exec 3<>"/dev/tcp/127.0.0.1/$1" || return 1
+    local head='GET /ws HTTP/1.1\r\nHost: 127.0.0.1:%s\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n'
+    head+='Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n'
+    head+='Origin: http://evil.example\r\n\r\n'
+    # shellcheck disable=SC2059 # the head is the format, the port its one value
+    printf "$head" "$1" >&3
+    read -r -t 5 status <&3
+    exec 3<&-
+    [[ $status == "HTTP/"*" 403 "* ]]
+}
+
+long_log() {
+    tmux_start 80 30 "$daxo" --host "127.0.0.1:$(free_port)"
+    tmux_wait_for "Enter: Spiel starten"
+    local port i
+    port=$(lobby_link 1)
+    port=${port#http://127.0.0.1:}
+    port=${port%%/*}
+    for ((i = 0; i < 105; i++)); do
+        foreign_upgrade "$port" || fail "upgrade $i from a foreign page was not refused"
+    done
+    tmux_send Enter
+    tmux_wait_for "[2] Spieler gegen Spieler"
+    tmux_send Escape
+    expect_normal_end
+    local printed
+    printed=$(tmux_capture -S -)
+    [[ $(grep -c '^daxo: refused 127.0.0.1: a page from http://evil.example$' <<<"$printed") == 100 ]] ||
+        fail "the log's last 100 lines: $(grep -c 'evil.example' <<<"$printed") of them"
+    [[ $printed == *"daxo: (5 earlier lines of the log left out)"* ]] ||
+        fail "the log does not say how many lines went before"
+}
+
 lobby_shows_delay() { tmux_capture | grep -qE '^Spieler 2: dabei \(Verzögerung [0-9]+ ms\)$'; }
 
 fair() {
@@ -226,6 +264,7 @@ tmux_require
 case $scenario in
     duel) duel ;;
     hostile) hostile ;;
+    long_log) long_log ;;
     fair) fair ;;
     unreachable) unreachable ;;
     *) fail "unknown scenario $scenario" ;;
