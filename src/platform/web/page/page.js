@@ -5,6 +5,68 @@
 (function() {
   'use strict';
 
+  // The modifier bits of daxo_key_down (BrowserKeyEventOf in browser_keys.h).
+  function keyFlags(event) {
+    return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
+           (event.metaKey ? 8 : 0) | (event.getModifierState('AltGraph') ? 16 : 0) |
+           (event.getModifierState('NumLock') ? 32 : 0) |
+           (event.getModifierState('CapsLock') ? 64 : 0) | (event.repeat ? 128 : 0);
+  }
+
+  // In full screen Esc may belong to the game; holding it leaves full screen.
+  function lockEscapeIf(allowed) {
+    if (allowed && document.fullscreenElement && navigator.keyboard && navigator.keyboard.lock)
+      navigator.keyboard.lock(['Escape']).catch(function() {});
+  }
+
+  function releaseEscape() {
+    if (navigator.keyboard && navigator.keyboard.unlock)
+      navigator.keyboard.unlock();
+  }
+
+  function toggleFullScreenOf(element, lockEscape) {
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(function() {});
+      return;
+    }
+    element.requestFullscreen().then(lockEscape).catch(function() {});
+  }
+
+  // One canvas pixel per device pixel: the program scales the picture itself, sharply.
+  function fitCanvas(canvas, resized) {
+    var resizes = new ResizeObserver(function(entries) {
+      var entry = entries[entries.length - 1];
+      var width = Math.round(entry.contentRect.width * window.devicePixelRatio);
+      var height = Math.round(entry.contentRect.height * window.devicePixelRatio);
+      // The exact device pixels where the browser gives them, unless they are plainly CSS
+      // pixels: a browser's device mode (a phone's emulated scale) gives those.
+      var box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+      if (box && Math.abs(box.inlineSize - width) <= 1 && Math.abs(box.blockSize - height) <= 1) {
+        width = box.inlineSize;
+        height = box.blockSize;
+      }
+      if (canvas.width === width && canvas.height === height)
+        return;
+      canvas.width = width;
+      canvas.height = height;
+      resized();
+    });
+    try {
+      resizes.observe(canvas, {box: 'device-pixel-content-box'});
+    } catch (e) {
+      resizes.observe(canvas);
+    }
+  }
+
+  // What the game's page and the viewer of a shared game (viewer_page.js) do alike.
+  window.daxoPage = {
+    keyFlags: keyFlags,
+    lockEscapeIf: lockEscapeIf,
+    releaseEscape: releaseEscape,
+    toggleFullScreenOf: toggleFullScreenOf,
+    fitCanvas: fitCanvas,
+  };
+
   // A link with a code after its '#' joins a game that a host shares: the viewer takes the page
   // instead of a game of its own (viewer.js).
   if (location.hash.length > 1 && location.protocol !== 'file:') {
@@ -45,36 +107,18 @@
     });
   }
 
-  // The modifier bits of daxo_key_down (src/platform/web/web_platform.cpp).
-  function flagsOf(event) {
-    return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
-           (event.metaKey ? 8 : 0) | (event.getModifierState('AltGraph') ? 16 : 0) |
-           (event.getModifierState('NumLock') ? 32 : 0) |
-           (event.getModifierState('CapsLock') ? 64 : 0) | (event.repeat ? 128 : 0);
-  }
-
   function showFocus() {
     hint.hidden = document.hasFocus();
   }
 
-  // In full screen Esc belongs to the game while it runs; holding it leaves full screen. Once
-  // the game has ended, Esc leaves full screen as on any page.
+  // In full screen Esc belongs to the game while it runs. Once the game has ended, Esc leaves
+  // full screen as on any page.
   function lockEscape() {
-    if (playing && document.fullscreenElement && navigator.keyboard && navigator.keyboard.lock)
-      navigator.keyboard.lock(['Escape']).catch(function() {});
-  }
-
-  function releaseEscape() {
-    if (navigator.keyboard && navigator.keyboard.unlock)
-      navigator.keyboard.unlock();
+    lockEscapeIf(playing);
   }
 
   function toggleFullScreen() {
-    if (document.fullscreenElement) {
-      document.exitFullscreen().catch(function() {});
-      return;
-    }
-    game.requestFullscreen().then(lockEscape).catch(function() {});
+    toggleFullScreenOf(game, lockEscape);
   }
 
   function setPlaying(now) {
@@ -187,7 +231,7 @@
       pageKey(event);
       return;
     }
-    var answer = program.daxoKeyDown(event.code, event.key, flagsOf(event));
+    var answer = program.daxoKeyDown(event.code, event.key, keyFlags(event));
     if (answer & 1) {
       event.preventDefault();
       swallowed.add(event.code);
@@ -227,30 +271,10 @@
   });
   restartButton.addEventListener('click', start);
 
-  // One canvas pixel per device pixel: the program scales the picture itself, sharply.
-  var resizes = new ResizeObserver(function(entries) {
-    var entry = entries[entries.length - 1];
-    var width = Math.round(entry.contentRect.width * window.devicePixelRatio);
-    var height = Math.round(entry.contentRect.height * window.devicePixelRatio);
-    // The exact device pixels where the browser gives them, unless they are plainly CSS pixels:
-    // a browser's device mode (a phone's emulated scale) gives those.
-    var box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
-    if (box && Math.abs(box.inlineSize - width) <= 1 && Math.abs(box.blockSize - height) <= 1) {
-      width = box.inlineSize;
-      height = box.blockSize;
-    }
-    if (canvas.width === width && canvas.height === height)
-      return;
-    canvas.width = width;
-    canvas.height = height;
+  fitCanvas(canvas, function() {
     if (program)
       program._daxo_canvas_resized();
   });
-  try {
-    resizes.observe(canvas, {box: 'device-pixel-content-box'});
-  } catch (e) {
-    resizes.observe(canvas);
-  }
 
   showFocus();
   // Opened as a file, the browser loads nothing more: the page says how to serve it instead.

@@ -7,6 +7,7 @@
 (function() {
   'use strict';
 
+  var page = window.daxoPage;  // what it does as the game's page does (page.js)
   var canvas = document.getElementById('screen');
   var game = document.getElementById('game');
   var hint = document.getElementById('hint');
@@ -65,7 +66,7 @@
     message.textContent = line;
     hint.hidden = true;
     game.classList.remove('playing');
-    releaseEscape();
+    page.releaseEscape();
     daxoControls.attach(null);
     if (viewer)
       viewer._daxo_viewer_closed();
@@ -171,42 +172,24 @@
     },
   };
 
-  // The modifier bits of daxo_key_down (BrowserKeyEventOf in browser_keys.h).
-  function flagsOf(event) {
-    return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
-           (event.metaKey ? 8 : 0) | (event.getModifierState('AltGraph') ? 16 : 0) |
-           (event.getModifierState('NumLock') ? 32 : 0) |
-           (event.getModifierState('CapsLock') ? 64 : 0) | (event.repeat ? 128 : 0);
-  }
-
   function showFocus() {
     if (seat)
       hint.hidden = document.hasFocus();
   }
 
-  // In full screen Esc belongs to the host's game while the seat plays; holding it leaves.
+  // In full screen Esc belongs to the host's game while the seat plays.
   function lockEscape() {
-    if (seat && document.fullscreenElement && navigator.keyboard && navigator.keyboard.lock)
-      navigator.keyboard.lock(['Escape']).catch(function() {});
-  }
-
-  function releaseEscape() {
-    if (navigator.keyboard && navigator.keyboard.unlock)
-      navigator.keyboard.unlock();
+    page.lockEscapeIf(seat);
   }
 
   function toggleFullScreen() {
-    if (document.fullscreenElement) {
-      document.exitFullscreen().catch(function() {});
-      return;
-    }
-    game.requestFullscreen().then(lockEscape).catch(function() {});
+    page.toggleFullScreenOf(game, lockEscape);
   }
 
   window.addEventListener('keydown', function(event) {
     if (!viewer)
       return;
-    var answer = viewer.daxoKeyDown(event.code, event.key, flagsOf(event));
+    var answer = viewer.daxoKeyDown(event.code, event.key, page.keyFlags(event));
     if (answer & 1) {
       event.preventDefault();
       swallowed.add(event.code);
@@ -235,27 +218,10 @@
   fullScreenButton.addEventListener('click', toggleFullScreen);
 
   // One canvas pixel per device pixel, as on the game's page.
-  var resizes = new ResizeObserver(function(entries) {
-    var entry = entries[entries.length - 1];
-    var width = Math.round(entry.contentRect.width * window.devicePixelRatio);
-    var height = Math.round(entry.contentRect.height * window.devicePixelRatio);
-    var box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
-    if (box && Math.abs(box.inlineSize - width) <= 1 && Math.abs(box.blockSize - height) <= 1) {
-      width = box.inlineSize;
-      height = box.blockSize;
-    }
-    if (canvas.width === width && canvas.height === height)
-      return;
-    canvas.width = width;
-    canvas.height = height;
+  page.fitCanvas(canvas, function() {
     if (viewer)
       viewer._daxo_canvas_resized();
   });
-  try {
-    resizes.observe(canvas, {box: 'device-pixel-content-box'});
-  } catch (e) {
-    resizes.observe(canvas);
-  }
 
   var code = location.hash.slice(1);
   try {
